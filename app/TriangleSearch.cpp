@@ -1,0 +1,1 @@
+#include "app/TriangleSearch.h"

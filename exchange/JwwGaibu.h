@@ -1,0 +1,415 @@
+// The host-exchange library: the entity records and TJGdata, the object through which an external tool
+// reads the host's selection from JWC_TEMP.TXT, holds it as a drawing model, and answers with commands.
+//
+// The methods are declared here in one class and defined across one .cpp per area:
+//   Model.cpp           records, defaults, drawing-order list, chunked growth
+//   TempFileReader.cpp  loading, tokenizer, dispatch of header / attribute / mode lines
+//   EntityReader.cpp    the entity lines of the transfer file
+//   CommandBuffer.cpp   output buffer, attribute commands with the last-sent cache, saving the answer
+//   EntityCommands.cpp  entity commands
+//   ReEmission.cpp      sending read entities back with overridden attributes
+//   Builders.cpp        attribute setters and entity builders of the model
+// Nothing here throws: failures are absorbed where they happen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Attributes of one entity.
+struct TJwwEntAttr {
+  int32_t IPNo = 0;  // indicated point that picked the entity; 0 = none
+  int32_t LGrp = 0;  // layer group 0..15
+  int32_t Lay = 0;   // layer 0..15
+  int32_t Col = 0;   // colour number; 10 on a solid: its own RGB `Color` applies
+  int32_t Ltp = 0;   // line type
+  int32_t Wid = 0;   // line width
+  int32_t Attr = 0;  // attribute bits: z1 = 1, z2 = 2, z3 = 4, z4 = 8, z5 = 16
+};
+
+// One entry of the drawing-order list: kind code and index into that kind's array.
+struct TJwwEntNo {
+  int32_t yn = 0;
+  int32_t no = 0;
+};
+
+struct TJwwIndPoint {
+  bool flg = false;
+  double x = 0.0;
+  double y = 0.0;
+  int32_t sta = 0;  // 0 plain, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+};
+
+struct TJwwPLine {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct TJwwEntLine {
+  TJwwEntAttr att;
+  int32_t CrvNo = 0;  // curve number, 0 = no curve
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct TJwwEntCircle {
+  TJwwEntAttr att;
+  double cx = 0.0, cy = 0.0, cr = 0.0;
+};
+
+struct TJwwEntArc {
+  TJwwEntAttr att;
+  double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
+};
+
+struct TJwwEntText {
+  TJwwEntAttr att;
+  int32_t no = 0;  // text keyword index 0..9
+  int32_t cc = 0;  // cc value 0..8
+  int32_t cn = 0;  // text kind number
+  double mw = 0.0, mh = 0.0, md = 0.0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  std::u16string fo;  // font name
+  std::u16string st;  // the text
+};
+
+struct TJwwEntPnt {
+  TJwwEntAttr att;
+  double px = 0.0, py = 0.0;
+};
+
+struct TJwwEntMark {
+  TJwwEntAttr att;
+  double px = 0.0, py = 0.0, bai = 0.0, ang = 0.0;
+  int32_t cod = 0;
+};
+
+struct TJwwEntDim {
+  TJwwEntAttr att;
+  TJwwEntLine lin;
+  TJwwEntText txt;
+};
+
+struct TJwwEntBlk {
+  TJwwEntAttr att;
+  double px = 0.0, py = 0.0;
+  std::u16string nam;
+};
+
+struct TJwwEntSld2 {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct TJwwEntSld3 {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0;
+};
+
+struct TJwwEntSld4 {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
+};
+
+struct TJwwEntSldC {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;
+  int32_t fl = 0;
+};
+
+struct TJwwEntSldD {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0, ri = 0.0;
+};
+
+// One of the host's ten text kinds.
+struct TJwwMojisyu {
+  double MjsW = 3.0, MjsH = 3.0, MjsD = 0.0;
+  int32_t MjsC = 2;
+};
+
+// Entity kind codes of the drawing-order list.
+enum TJwwKind : int32_t {
+  kKindLine = 1,
+  kKindCircle = 2,
+  kKindArc = 3,
+  kKindText = 4,
+  kKindPoint = 5,
+  kKindMark = 6,
+  kKindDim = 7,
+  kKindBlock = 8,
+  kKindSolid2 = 9,
+  kKindSolid3 = 10,
+  kKindSolid4 = 11,
+  kKindSolidC = 12,
+  kKindSolidE = 13,
+  kKindSolidO = 14,
+  kKindSolidG = 15,
+};
+
+class TJGdata {
+  friend struct TJGdataProbe;  // tests look at the write state
+
+ private:
+  // ---- write state: the reader's running attributes, the writer's last-sent cache, the builders' input
+  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
+  bool w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+  int32_t w_IPNo = 0;
+  int32_t w_LGrp = 0;
+  int32_t w_Lay = 0;
+  int32_t w_Col = 1;
+  int32_t w_Ltp = 1;
+  int32_t w_Wid = 0;
+  int32_t w_Mjs = 1;
+  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
+  int32_t w_MjsC = 1;
+  int32_t w_Mbs = 0;
+  std::u16string w_Font;
+  int32_t w_Attr = 0;
+  int32_t w_CrvNo = 0;
+  bool w_CrvFl = false;
+  bool w_DimFl = false;
+  int32_t w_PtCol = 1;
+  int32_t w_SlCol = 0;
+
+ public:
+  // ---- header data
+  bool MojiCode = false;
+  double Jikukaku = 0.0;
+  std::u16string ZumenFile;
+  double LGrpScale[16] = {};
+  double ZumenXsize = 1189.0, ZumenYsize = 841.0;
+  TJwwMojisyu Mojisyu[11];  // entries 1..10; entry 0 is unused
+  int32_t RGB[356] = {};
+  bool Zusun = false;
+  double AreaX1 = 0.0, AreaY1 = 0.0, AreaX2 = 0.0, AreaY2 = 0.0;
+
+  // ---- the host's current attributes
+  int32_t CurLGrp = 0;
+  int32_t CurLay = 0;
+  int32_t CurCol = 1;
+  int32_t CurLtp = 1;
+  int32_t CurWid = 0;
+  int32_t CurMjs = 1;
+  double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
+  int32_t CurMjsC = 1;
+  std::u16string CurFont;
+
+  // ---- points, tables and entities
+  std::vector<TJwwIndPoint> IPoints;  // indexed by number 1..99
+  int32_t IPointN = 0;
+  bool WidF = false;
+  std::vector<int32_t> LGrpStat;
+  std::vector<std::u16string> LGrpName;
+  std::vector<int32_t> LayStat;  // index = layer group * 16 + layer
+  std::vector<std::u16string> LayName;
+  int32_t EntN = 0;
+  std::vector<TJwwEntNo> EntNo;
+  int32_t EntLineN = 0;
+  std::vector<TJwwEntLine> EntLine;
+  TJwwEntLine EntSunLine;  // the line of the dimension being read
+  int32_t EntCircN = 0;
+  std::vector<TJwwEntCircle> EntCirc;
+  int32_t EntArcN = 0;
+  std::vector<TJwwEntArc> EntArc;
+  int32_t EntTextN = 0;
+  std::vector<TJwwEntText> EntText;
+  int32_t EntPntN = 0;
+  std::vector<TJwwEntPnt> EntPnt;
+  int32_t EntMarkN = 0;
+  std::vector<TJwwEntMark> EntMark;
+  int32_t EntDimN = 0;
+  std::vector<TJwwEntDim> EntDim;
+  int32_t EntBlkN = 0;
+  std::vector<TJwwEntBlk> EntBlk;
+  int32_t EntSld2N = 0;
+  std::vector<TJwwEntSld2> EntSld2;
+  int32_t EntSld3N = 0;
+  std::vector<TJwwEntSld3> EntSld3;
+  int32_t EntSld4N = 0;
+  std::vector<TJwwEntSld4> EntSld4;
+  int32_t EntSldCN = 0;
+  std::vector<TJwwEntSldC> EntSldC;
+  int32_t EntSldEN = 0;
+  std::vector<TJwwEntSldC> EntSldE;
+  int32_t EntSldON = 0;
+  std::vector<TJwwEntSldD> EntSldO;
+  int32_t EntSldGN = 0;
+  std::vector<TJwwEntSldD> EntSldG;
+  int32_t t_MemN = 0;
+  std::vector<std::u16string> t_Mem;  // the output command buffer
+  int32_t t_PLineN = 0;
+  std::vector<TJwwPLine> t_PLine;  // collected curve segments
+  int32_t aCol = 0;   // display colour of the last colour given to A_Col, A_Mjs or A_PCol
+  int32_t aSCol = 0;  // display colour of the current solid colour
+
+  // ---- model
+  TJGdata();
+  virtual ~TJGdata();
+  TJGdata(const TJGdata&) = default;
+  TJGdata& operator=(const TJGdata&) = default;
+  void DataInit();
+  void DataFree();
+  void StopJwwGaibu();
+  void SetEntNo(int32_t a_yn, int32_t a_no);
+  void SetEntAttr(TJwwEntAttr& at) const;
+
+  // ---- reading the transfer file
+  bool OpenTempFile(const std::u16string& fn);
+  // Acts on one line as if it came from the transfer file (the reader's own step, public for tools and tests
+  // that feed lines from elsewhere).
+  void ParseTempLine(std::u16string_view line);
+
+  // ---- output buffer and attribute commands
+  void SendMem(std::u16string_view s);
+  void S_Init();
+  void S_Comment(std::u16string_view s);
+  void S_Area();
+  void S_LGrp(int32_t lgrp);
+  void S_Lay(int32_t lay);
+  void S_Col(int32_t col, int32_t mode);
+  void S_Ltp(int32_t ltp, int32_t mode);
+  void S_Wid(int32_t wid);
+  void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+  void S_Mbs(int32_t mbs);
+  void S_Font(std::u16string_view fnt);
+  void S_PCol(int32_t col, int32_t mode);
+  void S_SCol(int32_t col);
+  void S_SColRGB(int32_t r, int32_t g, int32_t b);
+  void S_Attr(int32_t att);
+  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
+  void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
+  int32_t GetColorDisp(int32_t col) const;
+  void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
+  // Writes the buffer over `fn` ("hq" when empty). Failures are absorbed; the result is always false.
+  bool SaveTempFile(const std::u16string& fn);
+  // The same write, telling whether it succeeded (for callers that report it, such as the CLI).
+  bool WriteTempFile(const std::u16string& fn);
+
+  // ---- entity commands
+  void S_Line(double x1, double y1, double x2, double y2);
+  void S_PLineStart();
+  void S_PLineEnd();
+  void S_PLineSet(double px1, double py1, double px2, double py2);
+  void S_PLine();
+  void S_PLineReset();
+  void S_Ten(double x, double y);
+  void S_Mark(double x, double y, double bai, double ang, int32_t cod);
+  void S_Circle(double x, double y, double r);
+  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+             std::u16string_view m);
+  void S_Solid2(double x1, double y1, double x2, double y2);
+  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+
+  // ---- re-emission of read entities
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+
+  // ---- attribute setters and entity builders
+  void A_LGrp(int32_t lgrp);
+  void A_Lay(int32_t lay);
+  void A_Col(int32_t col, int32_t mode);
+  void A_Ltp(int32_t ltp, int32_t mode);
+  void A_Wid(int32_t wid);
+  void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+  void A_Mbs(int32_t mbs);
+  void A_Font(std::u16string_view fnt);
+  void A_PCol(int32_t col, int32_t mode);
+  void A_SCol(int32_t col);
+  void A_SColRGB(int32_t r, int32_t g, int32_t b);
+  void A_Attr(int32_t att);
+
+  void A_Line(double ax1, double ay1, double ax2, double ay2);
+  void A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+  void A_Ten(double ax, double ay);
+  void A_Ten(const TJwwEntAttr& at, double ax, double ay);
+  void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
+  void A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod);
+  void A_Circle(double ax, double ay, double ar);
+  void A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar);
+  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
+  void A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+              std::u16string_view am);
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+             std::u16string_view m);
+  void A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+             double tx2, double ty2, std::u16string_view m);
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  void A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  void A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4, double ay4);
+  void A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                double ax4, double ay4);
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+  void A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, int32_t acod);
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+  void A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, int32_t acod);
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+  void A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, double ari);
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+  void A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, double ari);
+
+ private:
+  // Adds one entity of `kind` the way every producer does: drawing-order entry, count, chunked growth,
+  // attributes from the write state. The caller fills the remaining fields.
+  template <typename T>
+  T& AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count);
+
+  int32_t ColByIndex(int32_t index) const;
+  int32_t LtpByIndex(int32_t index) const;
+
+  // Re-emitters, one per kind.
+  void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void S_EntLinep(int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
+                  int32_t wid);
+  void S_EntCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void S_EntText(int32_t no, int32_t lgrp, int32_t lay, int32_t mcol, int32_t mbs);
+  void S_EntTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
+  void S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
+  void S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t mcol,
+                int32_t mbs);
+  void S_EntSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
+  void S_EntSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
+  void S_EntSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+};
+
+// Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
+// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count + 999.
+template <typename T>
+inline void GrowChunked(std::vector<T>& array, int32_t count) {
+  if (count % 1000 == 1) array.resize(static_cast<size_t>(count) + 999);
+}
+
+template <typename T>
+T& TJGdata::AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count) {
+  SetEntNo(kind, count);
+  ++count;
+  GrowChunked(array, count);
+  T& entity = array[static_cast<size_t>(count - 1)];
+  entity = T{};
+  SetEntAttr(entity.att);
+  return entity;
+}

@@ -1,0 +1,150 @@
+// The drawing model: defaults, the drawing-order list and the attributes that new entities take.
+#include "exchange/JwwGaibu.h"
+
+namespace {
+
+const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";  // "<ＭＳ ゴシック>"
+
+template <typename T>
+void Reset(std::vector<T>& array, int32_t& count) {
+  array.clear();
+  array.shrink_to_fit();
+  count = 0;
+}
+
+template <typename T>
+void Release(std::vector<T>& array) {
+  std::vector<T>().swap(array);
+}
+
+}  // namespace
+
+TJGdata::TJGdata() { DataInit(); }
+
+TJGdata::~TJGdata() { DataFree(); }
+
+void TJGdata::DataInit() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_IPNo = 0;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = 2.0;
+  w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = kDefaultFont;
+  w_Attr = 0;
+  w_CrvNo = 0;
+  w_CrvFl = false;
+  w_DimFl = false;
+  w_PtCol = 1;
+  w_SlCol = 0;
+
+  MojiCode = false;
+  Jikukaku = 0.0;
+  ZumenFile.clear();
+  for (double& scale : LGrpScale) scale = 1.0;
+  ZumenXsize = 1189.0;
+  ZumenYsize = 841.0;
+  for (TJwwMojisyu& kind : Mojisyu) kind = TJwwMojisyu{};
+  // RGB keeps its values: only construction zeroes it.
+  Zusun = false;
+  AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
+
+  CurLGrp = 0;
+  CurLay = 0;
+  CurCol = 1;
+  CurLtp = 1;
+  CurWid = 0;
+  CurMjs = 1;
+  CurMjsW = 2.0;
+  CurMjsH = 2.0;
+  CurMjsD = 0.0;
+  CurMjsC = 1;
+  CurFont.clear();
+
+  IPoints.assign(100, TJwwIndPoint{});
+  IPointN = 0;
+  WidF = false;
+  LGrpStat.assign(16, 0);
+  LGrpName.assign(16, std::u16string());
+  LayStat.assign(256, 0);
+  LayName.assign(256, std::u16string());
+  Reset(EntNo, EntN);
+  Reset(EntLine, EntLineN);
+  EntSunLine = TJwwEntLine{};
+  EntSunLine.att = TJwwEntAttr{0, 0, 0, 1, 1, 0, 0};
+  EntSunLine.x1 = 0.0;
+  EntSunLine.y1 = 0.0;
+  EntSunLine.x2 = 1.0;
+  EntSunLine.y2 = 0.0;
+  Reset(EntCirc, EntCircN);
+  Reset(EntArc, EntArcN);
+  Reset(EntText, EntTextN);
+  Reset(EntPnt, EntPntN);
+  Reset(EntMark, EntMarkN);
+  Reset(EntDim, EntDimN);
+  Reset(EntBlk, EntBlkN);
+  Reset(EntSld2, EntSld2N);
+  Reset(EntSld3, EntSld3N);
+  Reset(EntSld4, EntSld4N);
+  Reset(EntSldC, EntSldCN);
+  Reset(EntSldE, EntSldEN);
+  Reset(EntSldO, EntSldON);
+  Reset(EntSldG, EntSldGN);
+  Reset(t_Mem, t_MemN);
+  Reset(t_PLine, t_PLineN);
+  aCol = 0;
+  aSCol = 0;
+}
+
+void TJGdata::DataFree() {
+  // The counts keep their values; only DataInit or destruction may follow.
+  Release(LGrpStat);
+  Release(LGrpName);
+  Release(LayStat);
+  Release(LayName);
+  Release(IPoints);
+  Release(EntNo);
+  Release(EntLine);
+  Release(EntCirc);
+  Release(EntArc);
+  Release(EntText);
+  Release(EntPnt);
+  Release(EntMark);
+  Release(EntDim);
+  Release(EntBlk);
+  Release(EntSld2);
+  Release(EntSld3);
+  Release(EntSld4);
+  Release(EntSldC);
+  Release(EntSldE);
+  Release(EntSldO);
+  Release(EntSldG);
+  Release(t_Mem);
+  Release(t_PLine);
+}
+
+void TJGdata::StopJwwGaibu() { Reset(t_Mem, t_MemN); }
+
+void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {
+  ++EntN;
+  GrowChunked(EntNo, EntN);
+  EntNo[static_cast<size_t>(EntN - 1)] = TJwwEntNo{a_yn, a_no};
+}
+
+void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
+  at.IPNo = w_IPNo;
+  at.LGrp = w_LGrp;
+  at.Lay = w_Lay;
+  at.Col = w_Col;
+  at.Ltp = w_Ltp;
+  at.Wid = w_Wid;
+  at.Attr = w_Attr;
+}

@@ -1,0 +1,61 @@
+// The operating-system services that the rest of Vokta needs. This is the only code that touches the OS;
+// PlatformWin32.cpp and PlatformPosix.cpp implement it, TextCodec.cpp holds the portable conversions.
+// Paths are UTF-16 texts on every system (wchar_t on Windows, UTF-8 bytes on POSIX).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// How a text file was (or is to be) encoded.
+enum class TextEncoding { Utf8Bom, Utf16LE, Utf16BE, Ansi };
+
+struct TextFile {
+  std::u16string text;  // the whole file decoded, byte-order mark removed
+  TextEncoding encoding = TextEncoding::Ansi;
+};
+
+// ---- files -------------------------------------------------------------------------------------------
+std::u16string ExecutablePath();
+// True when a file (not a folder) exists at `path`, links followed.
+bool FileExists(const std::u16string& path);
+bool DeleteFileAt(const std::u16string& path);
+// Reads the whole file and decodes it by its byte-order mark (EF BB BF, FF FE, FE FF), else in the ANSI
+// code page. Undecodable input becomes U+FFFD. Nothing on failure.
+std::optional<TextFile> LoadTextFile(const std::u16string& path);
+// Views of the lines of `text`: breaks at CR LF, lone CR and lone LF; a final break adds no empty line.
+std::vector<std::u16string_view> SplitLines(std::u16string_view text);
+// Writes `lines`, each followed by CR LF, as UTF-8 with a byte-order mark (Utf8Bom) or in the ANSI code page
+// without one (Ansi). The file is replaced atomically: written to a temporary file beside it, flushed and
+// renamed over it. On failure whatever was written is removed and the old file, if any, is untouched.
+bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count, TextEncoding encoding);
+// The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
+bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
+
+// ---- text conversions -------------------------------------------------------------------------------
+std::u16string Utf8ToUtf16(std::string_view bytes);       // invalid sequences become U+FFFD
+std::string Utf16ToUtf8(std::u16string_view text);         // lone surrogates become U+FFFD
+std::u16string AnsiToUtf16(std::string_view bytes);        // undecodable bytes become U+FFFD
+std::string Utf16ToAnsi(std::u16string_view text);         // characters the code page lacks become "?"
+// Encodes `lines` with CR LF after each, in `encoding` (Utf8Bom or Ansi), appending to `out`.
+void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out);
+
+// ---- locale -----------------------------------------------------------------------------------------
+// The user's decimal separator, read once; "." where the system offers none.
+char16_t DecimalSeparator();
+// Overrides the separator (tests); 0 returns to the system's.
+void SetDecimalSeparatorForTesting(char16_t separator);
+std::u16string UpperCase(std::u16string_view text);
+
+// ---- keyboard ---------------------------------------------------------------------------------------
+// Whether Esc is down at this moment (Windows: GetAsyncKeyState; elsewhere: an interrupt was received).
+bool EscapeDown();
+// Replaces the Esc query, for tests that simulate a held key; nullptr restores the real one.
+using EscapeProbe = bool (*)();
+void SetEscapeProbeForTesting(EscapeProbe probe);
+
+}  // namespace platform

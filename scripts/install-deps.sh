@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Vokta need (root; apt-get).
+# Only what is missing is installed, so a second run is quick.
+set -euo pipefail
+packages=(
+  cmake make g++ clang libgtest-dev googletest libbenchmark-dev   # native build, tests, benchmarks, fuzzers
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64             # the Windows build
+  wine wine64                                                      # running it on Linux
+  xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic          # the dialog in an X server, screenshots
+  librsvg2-bin zip python3                                         # pictures, the release package, checks
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

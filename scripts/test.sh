@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every test of Vokta: native unit tests, the Windows build's unit tests under Wine, the sanitizer build,
+# and the stages below. Installs what it needs first. Usage: scripts/test.sh [stage...]
+# Stages: native windows sanitize (default: all of them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export WINEDEBUG=-all
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}"
+
+stage_native() {
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$jobs"
+  ctest --preset native -j "$jobs"
+}
+
+stage_windows() {
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  ctest --preset windows -j "$jobs"
+}
+
+stage_sanitize() {
+  cmake --preset sanitize >/dev/null
+  cmake --build --preset sanitize -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
+}
+
+stages=("$@")
+((${#stages[@]})) || stages=(native windows sanitize)
+for stage in "${stages[@]}"; do
+  echo "==> $stage"
+  "stage_$stage"
+done
+echo "All test stages passed: ${stages[*]}"

@@ -1,0 +1,348 @@
+#include "util/MyFunc.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr double kPointTolerance = 1e-10;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+size_t SkipSpaces(std::u16string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == u' ') ++i;
+  return i;
+}
+
+// Hexadecimal digits s[i..] as a 32-bit pattern; at most 8 significant digits.
+bool ParseHexPattern(std::u16string_view s, size_t i, uint32_t& value) {
+  if (i >= s.size()) return false;
+  uint64_t v = 0;
+  int significant = 0;
+  for (; i < s.size(); ++i) {
+    const int d = HexValue(s[i]);
+    if (d < 0) return false;
+    if (v != 0 || d != 0) ++significant;
+    if (significant > 8) return false;
+    v = v * 16 + static_cast<uint64_t>(d);
+  }
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+size_t HexPrefixLength(std::u16string_view s, size_t i) {
+  if (i < s.size() && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) return 1;
+  if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) return 2;
+  return 0;
+}
+
+// Decimal digits s[i..] within the 32-bit range once the sign is applied.
+bool ParseDecimal(std::u16string_view s, size_t i, bool negative, int32_t& value) {
+  if (i >= s.size()) return false;
+  const uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
+  uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + static_cast<uint64_t>(s[i] - u'0');
+    if (v > limit) return false;
+  }
+  value = static_cast<int32_t>(negative ? static_cast<uint32_t>(0U - static_cast<uint32_t>(v))
+                                        : static_cast<uint32_t>(v));
+  return true;
+}
+
+// Checks the number grammar of TextToReal and copies the number, without spaces and "+", into `ascii`.
+bool ScanReal(std::u16string_view s, std::string& ascii) {
+  size_t i = SkipSpaces(s);
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+    if (s[i] == u'-') ascii.push_back('-');
+    ++i;
+  }
+  size_t digits = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (IsDigit(s[i])) {
+      ++digits;
+    } else if (s[i] == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    ascii.push_back(static_cast<char>(s[i]));
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == u'E' || s[i] == u'e')) {
+    ascii.push_back('e');
+    ++i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ascii.push_back(static_cast<char>(s[i++]));
+    size_t exponentDigits = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) ascii.push_back(static_cast<char>(s[i]));
+    if (exponentDigits == 0) return false;
+  }
+  return i == s.size();
+}
+
+// The value rounded to 15 significant digits: the digit string without trailing zeros and the decimal
+// exponent E with value = 0.d1d2... x 10^E.
+struct Digits15 {
+  std::array<char, 17> digits{};
+  int count = 0;
+  int exponent = 0;
+};
+
+void TrimAndStore(const char* first, const char* last, int scientificExponent, Digits15& out) {
+  for (; first != last; ++first) {
+    if (*first != '.') out.digits[static_cast<size_t>(out.count++)] = *first;
+  }
+  while (out.count > 1 && out.digits[static_cast<size_t>(out.count - 1)] == '0') --out.count;
+  out.exponent = scientificExponent + 1;
+}
+
+int ParseExponent(const char* e, const char* end) {
+  int sign = 1;
+  ++e;  // 'e'
+  if (*e == '-') sign = -1;
+  if (*e == '-' || *e == '+') ++e;
+  int v = 0;
+  for (; e != end; ++e) v = v * 10 + (*e - '0');
+  return sign * v;
+}
+
+// Rounds |x| (finite, non-zero) to 15 significant digits. The shortest round-trip form gives the same digits
+// whenever it has at most 15 of them, or when its digits beyond the 15th are not exactly a half (then no
+// 15-digit rounding boundary can lie between it and the exact value); only that tie needs exact formatting.
+Digits15 RoundTo15(double x) {
+  Digits15 out;
+  char buffer[64];
+  auto shortest = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  const char* e = static_cast<const char*>(std::memchr(buffer, 'e', static_cast<size_t>(shortest.ptr - buffer)));
+  char mantissa[20];
+  int n = 0;
+  for (const char* p = buffer; p != e; ++p) {
+    if (*p != '.') mantissa[n++] = *p;
+  }
+  int exponent = ParseExponent(e, shortest.ptr);
+  if (n <= 15) {
+    TrimAndStore(mantissa, mantissa + n, exponent, out);
+    return out;
+  }
+  const bool exactHalf = mantissa[15] == '5' && std::all_of(mantissa + 16, mantissa + n, [](char c) { return c == '0'; });
+  if (exactHalf) {
+    auto exact = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
+    e = static_cast<const char*>(std::memchr(buffer, 'e', static_cast<size_t>(exact.ptr - buffer)));
+    TrimAndStore(buffer, e, ParseExponent(e, exact.ptr), out);
+    return out;
+  }
+  // Round the 15 leading digits half up by the 16th.
+  if (mantissa[15] >= '5') {
+    int i = 14;
+    while (i >= 0 && mantissa[i] == '9') mantissa[i--] = '0';
+    if (i >= 0) {
+      ++mantissa[i];
+    } else {
+      mantissa[0] = '1';
+      ++exponent;
+    }
+  }
+  TrimAndStore(mantissa, mantissa + 15, exponent, out);
+  return out;
+}
+
+void AppendAscii(std::u16string& out, const char* first, const char* last) {
+  for (; first != last; ++first) out.push_back(static_cast<char16_t>(*first));
+}
+
+}  // namespace
+
+// ---- booleans and integers -------------------------------------------------------------------------
+
+bool TextToBool(std::u16string_view s) {
+  static constexpr std::u16string_view kTrue[] = {u"T", u"TR", u"TRU", u"TRUE", u"1",
+                                                  u"\uFF11", u"\u25CB", u"ON", u"\u771F", u"\u6B63"};
+  const std::u16string upper = platform::UpperCase(s);
+  for (auto accepted : kTrue) {
+    if (upper == accepted) return true;
+  }
+  return false;
+}
+
+std::u16string BoolToText(bool b) { return b ? u"1" : u"0"; }
+
+int32_t TextToInt(std::u16string_view s) {
+  size_t i = SkipSpaces(s);
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  if (const size_t prefix = HexPrefixLength(s, i); prefix > 0) {
+    uint32_t pattern = 0;
+    if (!ParseHexPattern(s, i + prefix, pattern)) return 0;
+    return static_cast<int32_t>(negative ? 0U - pattern : pattern);
+  }
+  int32_t value = 0;
+  return ParseDecimal(s, i, negative, value) ? value : 0;
+}
+
+std::u16string IntToText(int32_t n) {
+  char buffer[16];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+  std::u16string out;
+  AppendAscii(out, buffer, result.ptr);
+  return out;
+}
+
+// ---- reals --------------------------------------------------------------------------------------------
+
+double TextToReal(std::u16string_view s) {
+  std::string ascii;
+  if (!ScanReal(s, ascii)) return 0.0;
+  double value = 0.0;
+  auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::general);
+  // Beyond the range of a double the text reads as 0, like a malformed one.
+  if (result.ec != std::errc()) return 0.0;
+  return value;
+}
+
+void AppendRealText(std::u16string& out, double x, char16_t separator) {
+  if (std::isnan(x)) {
+    out += u"NAN";
+    return;
+  }
+  if (std::isinf(x)) {
+    out += x < 0 ? u"-INF" : u"INF";
+    return;
+  }
+  if (x == 0.0) {
+    out.push_back(u'0');
+    return;
+  }
+  if (x < 0) out.push_back(u'-');
+  const Digits15 r = RoundTo15(std::fabs(x));
+  const auto digit = [&r](int i) { return static_cast<char16_t>(r.digits[static_cast<size_t>(i)]); };
+  const int e = r.exponent;
+  if (e >= -3 && e <= 15) {
+    if (e <= 0) {
+      out.push_back(u'0');
+      out.push_back(separator);
+      out.append(static_cast<size_t>(-e), u'0');
+      for (int i = 0; i < r.count; ++i) out.push_back(digit(i));
+    } else {
+      for (int i = 0; i < e; ++i) out.push_back(i < r.count ? digit(i) : u'0');
+      if (r.count > e) {
+        out.push_back(separator);
+        for (int i = e; i < r.count; ++i) out.push_back(digit(i));
+      }
+    }
+    return;
+  }
+  out.push_back(digit(0));
+  if (r.count > 1) {
+    out.push_back(separator);
+    for (int i = 1; i < r.count; ++i) out.push_back(digit(i));
+  }
+  out.push_back(u'E');
+  char buffer[8];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, e - 1);
+  AppendAscii(out, buffer, result.ptr);
+}
+
+std::u16string RealToText(double x, char16_t separator) {
+  std::u16string out;
+  AppendRealText(out, x, separator);
+  return out;
+}
+
+std::u16string RealToText(double x) { return RealToText(x, platform::DecimalSeparator()); }
+
+// ---- geometry -----------------------------------------------------------------------------------------
+
+void SwapValues(double& a, double& b) {
+  const double t = a;
+  a = b;
+  b = t;
+}
+
+double PointDistance(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+bool SamePoint(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) <= kPointTolerance && std::fabs(y1 - y2) <= kPointTolerance;
+}
+
+// ---- texts --------------------------------------------------------------------------------------------
+
+int32_t TextLength(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
+
+std::u16string CharAt(std::u16string_view s, int32_t i) {
+  if (i < 0 || static_cast<size_t>(i) >= s.size()) return {};
+  return std::u16string(1, s[static_cast<size_t>(i)]);
+}
+
+int32_t FindText(std::u16string_view sub, std::u16string_view s) {
+  if (sub.empty() || s.empty()) return -1;
+  const size_t p = s.find(sub);
+  return p == std::u16string_view::npos ? -1 : static_cast<int32_t>(p);
+}
+
+std::u16string TextFrom(std::u16string_view s, int32_t i) {
+  if (i < 0) return std::u16string(s);
+  if (static_cast<size_t>(i) > s.size()) return {};
+  return std::u16string(s.substr(static_cast<size_t>(i)));
+}
+
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n) {
+  const size_t length = s.size();
+  const size_t start = i < 0 ? 0 : std::min(static_cast<size_t>(i), length);
+  const size_t count = n < 0 ? 0 : std::min(static_cast<size_t>(n), length - start);
+  return std::u16string(s.substr(start, count));
+}
+
+std::u16string StripSpaces(std::u16string_view s) {
+  std::u16string out;
+  for (char16_t c : s) {
+    if (c != u'\u3000' && c > u' ') out.push_back(c);
+  }
+  return out;
+}
+
+bool IsSingleByteChar(std::u16string_view s) {
+  if (s.size() != 1) return false;
+  const char16_t c = s[0];
+  return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
+}
+
+int32_t SurrogateKind(std::u16string_view s) {
+  if (s.empty()) return 0;
+  const char16_t c = s[0];
+  if (c >= 0xD800 && c <= 0xDBFF) return 1;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  return 0;
+}
+
+// ---- files, keyboard, colours ----------------------------------------------------------------------
+
+bool FileIsThere(const std::u16string& name) { return !name.empty() && platform::FileExists(name); }
+
+bool RemoveFile(const std::u16string& name) { return !name.empty() && platform::DeleteFileAt(name); }
+
+bool EscapePressed() { return platform::EscapeDown(); }
+
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
+  // Plain arithmetic without masking; wraps like the 32-bit integer it is.
+  return static_cast<int32_t>(static_cast<uint32_t>(r) + 256U * static_cast<uint32_t>(g) +
+                              65536U * static_cast<uint32_t>(b));
+}

@@ -1,0 +1,50 @@
+// Text, number and file helpers shared by the fill tool and the host-exchange library.
+// Texts are UTF-16 code units; lengths and positions count code units and positions are 0-based.
+// None of these functions keeps state and none throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One corner of a found triangle. `mode` is carried along but never used.
+struct T1pField {
+  double x = 0.0;
+  double y = 0.0;
+  int32_t mode = 0;
+};
+
+bool TextToBool(std::u16string_view s);
+std::u16string BoolToText(bool b);
+
+// 0 for an empty or malformed text (grammar: spaces, sign, decimal digits or a "$"/"x"/"X"/"0x"/"0X"
+// prefixed hexadecimal pattern of at most 8 digits, nothing after).
+int32_t TextToInt(std::u16string_view s);
+std::u16string IntToText(int32_t n);
+
+// 0 for an empty or malformed text; "." is the decimal point whatever the locale.
+double TextToReal(std::u16string_view s);
+// General format with 15 significant digits and the locale's decimal separator.
+std::u16string RealToText(double x);
+// The same layout with an explicit separator (the writer and tests use it directly).
+std::u16string RealToText(double x, char16_t separator);
+// Appends RealToText(x, separator) to `out` without a temporary text: the writer's hot path.
+void AppendRealText(std::u16string& out, double x, char16_t separator);
+
+void SwapValues(double& a, double& b);
+double PointDistance(double x1, double y1, double x2, double y2);
+bool SamePoint(double x1, double y1, double x2, double y2);
+
+int32_t TextLength(std::u16string_view s);
+std::u16string CharAt(std::u16string_view s, int32_t i);
+int32_t FindText(std::u16string_view sub, std::u16string_view s);
+std::u16string TextFrom(std::u16string_view s, int32_t i);
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);
+std::u16string StripSpaces(std::u16string_view s);
+bool IsSingleByteChar(std::u16string_view s);
+int32_t SurrogateKind(std::u16string_view s);
+
+bool FileIsThere(const std::u16string& name);
+bool RemoveFile(const std::u16string& name);
+bool EscapePressed();
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b);
