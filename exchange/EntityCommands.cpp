@@ -1,1 +1,167 @@
+// The entity commands: one line (or a few) per entity, numbers in the order the host reads them back. They
+// send no attributes of their own, the host applies the attribute commands sent before; degenerate geometry
+// is dropped silently.
+#include <algorithm>
+#include <vector>
+
+#include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/Tolerance.h"
+#include "util/MyFunc.h"
+
+using tolerance::Coincide;
+using tolerance::IsZero;
+using tolerance::TooSmall;
+
+namespace {
+
+// The keyword of a text by its kind index; anything unknown is a plain text.
+std::u16string_view TextKeyword(int32_t no) {
+  static constexpr std::u16string_view kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                      u"cp", u"ct", u"ck", u"cz", u"c2"};
+  return no >= 0 && no <= 9 ? kKeywords[no] : kKeywords[0];
+}
+
+bool Blank(std::u16string_view s) {
+  return StripSpaces(s).empty();
+}
+
+bool CircularSolidFits(double r, double h) {
+  return !TooSmall(r) && !IsZero(h);
+}
+
+bool RingFits(double r, double h, double ri) {
+  return CircularSolidFits(r, h) && !TooSmall(ri) && !tolerance::ReachesOuter(ri, r);
+}
+
+}  // namespace
+
+// ---- lines and curve groups ---------------------------------------------------------------------------
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  // A line entity is its four numbers alone.
+  PutLine(CommandLine(u"").Nums({x1, y1, x2, y2}).view());
+}
+
+void TJGdata::S_PLineStart() {
+  PutLine(u"pl");
+}
+
+void TJGdata::S_PLineEnd() {
+  PutLine(u"#");
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  if (t_PLineN < 0) t_PLineN = 0;
+  ++t_PLineN;
+  t_PLine.resize(static_cast<size_t>(t_PLineN));
+  t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+}
+
+void TJGdata::S_PLine() {
+  const size_t count = t_PLineN <= 0 ? 0 : std::min(static_cast<size_t>(t_PLineN), t_PLine.size());
+  if (count == 0) return;
+  // A single segment needs no group around it.
+  if (count > 1) S_PLineStart();
+  for (size_t i = 0; i < count; ++i) {
+    const TJwwPLine& s = t_PLine[i];
+    S_Line(s.x1, s.y1, s.x2, s.y2);
+  }
+  if (count > 1) S_PLineEnd();
+}
+
+void TJGdata::S_PLineReset() {
+  t_PLineN = 0;
+  std::vector<TJwwPLine>().swap(t_PLine);
+}
+
+// ---- points and markers -------------------------------------------------------------------------------
+
+void TJGdata::S_Ten(double x, double y) {
+  PutLine(CommandLine(u"pt").Nums({x, y}).view());
+}
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (IsZero(bai)) bai = 1.0;
+  // Five fields tell the reader that this point is a marker.
+  PutLine(CommandLine(u"pt").Nums({x, y, bai, ang}).DecField(cod).view());
+}
+
+// ---- circles and arcs ---------------------------------------------------------------------------------
+
+void TJGdata::S_Circle(double x, double y, double r) {
+  if (TooSmall(r)) return;
+  PutLine(CommandLine(u"ci").Nums({x, y, r}).view());
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (TooSmall(r) || IsZero(h)) return;
+  PutLine(CommandLine(u"ci").Nums({x, y, r, sa, ea, h, ka}).view());
+}
+
+// ---- texts and dimensions -----------------------------------------------------------------------------
+
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
+  if ((IsZero(x2) && IsZero(y2)) || Blank(m)) return;
+  // The text is written as given, its own spaces included; only line breaks are taken out.
+  PutLine(CommandLine(TextKeyword(no)).Nums({x1, y1, x2, y2}).QuotedText(m).view());
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                    double ty2, std::u16string_view m) {
+  if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+  // Without a text of its own the dimension shows its length, rounded so that 4.99999999999997 reads as 5.
+  std::u16string length;
+  if (Blank(m)) length = RealToText(tolerance::RoundToTolerance(PointDistance(lx1, ly1, lx2, ly2)));
+  PutLine(u"msg");
+  PutLine(CommandLine(u"").Nums({lx1, ly1, lx2, ly2}).view());
+  // The reader takes a "cs" line after "msg" and a line entity as the dimension's text, whatever its kind.
+  PutLine(CommandLine(u"cs").Nums({tx1, ty1, tx2, ty2}).QuotedText(Blank(m) ? length : m).view());
+}
+
+// ---- solids -------------------------------------------------------------------------------------------
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  PutLine(CommandLine(u"sl").Nums({x1, y1, x2, y2}).view());
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+  PutLine(CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3}).view());
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
+  // The first coinciding pair decides: a corner shared by neighbours reduces the solid to a triangle, a
+  // diagonal that collapses leaves nothing to fill.
+  if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+  if (Coincide(x1, y1, x3, y3)) return;
+  if (Coincide(x1, y1, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  if (Coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+  if (Coincide(x2, y2, x4, y4)) return;
+  if (Coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  PutLine(CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3, x4, y4}).view());
+}
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
+  if (!CircularSolidFits(r, h) || (cod != 0 && cod != 5 && cod != 100 && cod != -1)) return;
+  PutLine(CommandLine(u"sc").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
+  if (!CircularSolidFits(r, h) || (cod != 0 && cod != 100)) return;
+  PutLine(CommandLine(u"se").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
+}
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
+  if (!RingFits(r, h, ri)) return;
+  PutLine(CommandLine(u"so").Nums({x, y, r, h, ka, sa, da, ri}).view());
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
+  if (!RingFits(r, h, ri)) return;
+  PutLine(CommandLine(u"sg").Nums({x, y, r, h, ka, sa, da, ri}).view());
+}

@@ -375,6 +375,8 @@ class TJGdata {
 
   int32_t ColByIndex(int32_t index) const;
   int32_t LtpByIndex(int32_t index) const;
+  // Appends a line built by the writer itself, known to hold no line break.
+  void PutLine(std::u16string_view line);
 
   // Re-emitters, one per kind.
   void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
