@@ -1,0 +1,116 @@
+// fill: the dialog's OK and close without the dialog.
+#include <optional>
+
+#include "app/FillJob.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/TransferFile.h"
+#include "platform/Platform.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+constexpr const char* kCommand = "fill";
+constexpr int32_t kLastListColour = 265;  // the dialog's colour list runs from 0 to 265
+
+constexpr const char* kHelp =
+    "Usage: vokta-cli fill [--colour INDEX | --rgb R,G,B] [--curve] [--output PATH] [FILE]\n"
+    "\n"
+    "Fills every triangle formed by three line entities of FILE that meet end to end, and answers the host\n"
+    "exactly as the fill dialog does after OK: the current layer group and layer, the colour, and one\n"
+    "three-point solid per triangle.\n"
+    "\n"
+    "  --colour INDEX  position in the dialog's colour list, 0..265 (default 0, the host's current colour;\n"
+    "                  1..9 the basic colours; 10..265 the extended colours 1..256)\n"
+    "  --rgb R,G,B     an arbitrary colour instead, each component 0..255\n"
+    "  --curve         send the solids as one curve\n"
+    "  --output PATH   where the answer goes (default: over FILE)\n"
+    "  FILE            the host's transfer file (default: JWC_TEMP.TXT in the current folder)\n"
+    "\n"
+    "Ctrl+C stops a long search like Esc in the dialog.\n"
+    "Exit status: 0 filled; 1 no triangle found (the answer is the comment the dialog sends);\n"
+    "2 usage error, FILE missing or unreadable, or the answer could not be written.\n";
+
+// "R,G,B" with each component 0..255, as the colour value red + 256 * green + 65536 * blue.
+std::optional<int32_t> ParseRgb(const std::string& text) {
+  int32_t components[3];
+  size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const size_t comma = i < 2 ? text.find(',', start) : text.size();
+    if (comma == std::string::npos) return std::nullopt;
+    const auto value = ParseInteger(std::string_view(text).substr(start, comma - start), 0, 255);
+    if (!value) return std::nullopt;
+    components[i] = *value;
+    start = comma + 1;
+  }
+  return MakeRGB(components[0], components[1], components[2]);
+}
+
+// The colour options as the dialog's choice; nothing, after a usage message, when they are wrong.
+std::optional<TFillChoice> ChoiceFromOptions(const ParsedOptions& options, std::ostream& err) {
+  TFillChoice choice;
+  const auto colour = options.Value("colour");
+  const auto rgb = options.Value("rgb");
+  if (colour && rgb) {
+    UsageError(err, kCommand, "--colour and --rgb cannot be used together");
+    return std::nullopt;
+  }
+  if (colour) {
+    const auto index = ParseInteger(*colour, 0, kLastListColour);
+    if (!index) {
+      UsageError(err, kCommand, "--colour takes a list position 0..265, not '" + *colour + "'");
+      return std::nullopt;
+    }
+    choice.col = *index;
+  }
+  if (rgb) {
+    const auto value = ParseRgb(*rgb);
+    if (!value) {
+      UsageError(err, kCommand, "--rgb takes R,G,B with each component 0..255, not '" + *rgb + "'");
+      return std::nullopt;
+    }
+    choice.sc1 = 1;
+    choice.sc2 = *value;
+  }
+  choice.curve = options.Has("curve");
+  return choice;
+}
+
+const char* NoTriangleMessage(TFillOutcome outcome) {
+  switch (outcome) {
+    case TFillOutcome::NoLines:
+      return "no line entities to fill; the answer is the dialog's comment";
+    case TFillOutcome::Interrupted:
+      return "search interrupted; the answer is the dialog's comment";
+    default:
+      return "no triangle found; the answer is the dialog's comment";
+  }
+}
+
+}  // namespace
+
+int RunFill(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto options = ParseOptions(
+      kCommand, args, {{"colour", true}, {"rgb", true}, {"curve", false}, {"output", true}}, err);
+  if (!options) return kStatusFailed;
+  if (options->Has("help")) {
+    out << kHelp;
+    return kStatusDone;
+  }
+  const auto choice = ChoiceFromOptions(*options, err);
+  if (!choice) return kStatusFailed;
+  const TransferPaths paths = ResolvePaths(*options);
+
+  TJGdata jg;
+  if (!LoadTransferFile(jg, paths.file, kCommand, err)) return kStatusFailed;
+  platform::InstallInterruptAsEscape();
+  int32_t pn = 0;
+  std::vector<TTriangleField> pz;
+  const TFillOutcome outcome = SearchForFill(jg, pn, pz);
+  if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
+  if (!WriteAnswer(jg, paths.output, kCommand, err)) return kStatusFailed;
+  if (outcome == TFillOutcome::Found) return kStatusDone;
+  Complain(err, kCommand, NoTriangleMessage(outcome));
+  return kStatusNothingToAnswer;
+}

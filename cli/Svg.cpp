@@ -1,0 +1,233 @@
+#include "cli/Svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "cli/PreviewShapes.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr double kPictureSize = 1024.0;  // pixels along the longer side of the picture
+constexpr double kMargin = 0.02;         // of the longer side, around the drawing
+constexpr double kDotSize = 3.0;         // pixels: radius of a point
+constexpr double kSymbolSize = 12.0;     // pixels: markers and block inserts
+
+// The extent of everything drawn (first pass).
+class Bounds : public PreviewSink {
+ public:
+  void Stroke(const PreviewRing& points, int32_t, double) override { AddAll(points); }
+  void Fill(const std::vector<PreviewRing>& rings, int32_t) override {
+    for (const PreviewRing& ring : rings) AddAll(ring);
+  }
+  void Dot(PreviewPoint at, int32_t) override { Add(at); }
+  void Text(PreviewPoint at, double angle, double height, double advance, std::u16string_view,
+            int32_t) override {
+    const double a = angle * std::numbers::pi / 180.0;
+    const double ux = std::cos(a), uy = std::sin(a);
+    Add(at);
+    Add({at.x + ux * advance, at.y + uy * advance});
+    Add({at.x - uy * height, at.y + ux * height});
+    Add({at.x + ux * advance - uy * height, at.y + uy * advance + ux * height});
+  }
+
+  bool empty = true;
+  double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+
+ private:
+  void AddAll(const PreviewRing& ring) {
+    for (PreviewPoint p : ring) Add(p);
+  }
+  void Add(PreviewPoint p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (empty) {
+      minX = maxX = p.x;
+      minY = maxY = p.y;
+      empty = false;
+      return;
+    }
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+};
+
+// Where the drawing lies on the picture: drawing coordinates to picture coordinates (y down).
+struct View {
+  double left = 0.0, top = 0.0;  // drawing coordinates of the picture's upper left corner
+  double width = 1.0, height = 1.0;
+  double pixel = 1.0;  // drawing units per pixel
+};
+
+View FitView(const Bounds& b, const TJGdata& jg) {
+  double minX = b.minX, minY = b.minY, maxX = b.maxX, maxY = b.maxY;
+  if (b.empty || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {  // nothing to fit: the sheet
+    minX = minY = 0.0;
+    maxX = std::isfinite(jg.ZumenXsize) && jg.ZumenXsize > 0 ? jg.ZumenXsize : 1.0;
+    maxY = std::isfinite(jg.ZumenYsize) && jg.ZumenYsize > 0 ? jg.ZumenYsize : 1.0;
+  }
+  double size = std::max(maxX - minX, maxY - minY);
+  if (!std::isfinite(size) || size <= 0.0) size = std::max(1.0, std::fabs(minX) * 1e-6);
+  const double margin = size * kMargin;
+  View view;
+  view.left = minX - margin;
+  view.top = maxY + margin;
+  view.width = std::max(maxX - minX, 0.0) + 2 * margin;
+  view.height = std::max(maxY - minY, 0.0) + 2 * margin;
+  view.pixel = std::max(view.width, view.height) / kPictureSize;
+  return view;
+}
+
+void AppendNumber(std::string& out, double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
+  out.append(text, result.ptr);
+}
+
+void AppendColour(std::string& out, int32_t rgb) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '#';
+  for (int shift : {0, 8, 16}) {  // red, green, blue
+    const int component = (rgb >> shift) & 0xFF;
+    out += kHex[component >> 4];
+    out += kHex[component & 0xF];
+  }
+}
+
+// The SVG elements (second pass).
+class SvgWriter : public PreviewSink {
+ public:
+  SvgWriter(std::string& out, const View& view) : out_(out), view_(view) {}
+
+  void Stroke(const PreviewRing& points, int32_t rgb, double weight) override {
+    out_ += "<path d=\"";
+    Path(points, false);
+    out_ += "\" stroke=\"";
+    AppendColour(out_, rgb);
+    if (weight != 1.0) {
+      out_ += "\" stroke-width=\"";
+      AppendNumber(out_, weight * view_.pixel);
+    }
+    out_ += "\"/>\n";
+  }
+
+  void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
+    out_ += "<path d=\"";
+    for (const PreviewRing& ring : rings) Path(ring, true);
+    out_ += "\" fill=\"";
+    AppendColour(out_, rgb);
+    out_ += "\"/>\n";
+  }
+
+  void Dot(PreviewPoint at, int32_t rgb) override {
+    out_ += "<circle cx=\"";
+    AppendNumber(out_, X(at));
+    out_ += "\" cy=\"";
+    AppendNumber(out_, Y(at));
+    out_ += "\" r=\"";
+    AppendNumber(out_, kDotSize * view_.pixel);
+    out_ += "\" fill=\"";
+    AppendColour(out_, rgb);
+    out_ += "\"/>\n";
+  }
+
+  void Text(PreviewPoint at, double angle, double height, double, std::u16string_view text,
+            int32_t rgb) override {
+    out_ += "<text x=\"";
+    AppendNumber(out_, X(at));
+    out_ += "\" y=\"";
+    AppendNumber(out_, Y(at));
+    out_ += "\" font-size=\"";
+    AppendNumber(out_, height);
+    out_ += "\" fill=\"";
+    AppendColour(out_, rgb);
+    if (angle != 0.0) {  // counter-clockwise in the drawing is clockwise-negative on the picture
+      out_ += "\" transform=\"rotate(";
+      AppendNumber(out_, -angle);
+      out_ += ' ';
+      AppendNumber(out_, X(at));
+      out_ += ' ';
+      AppendNumber(out_, Y(at));
+      out_ += ')';
+    }
+    out_ += "\">";
+    out_ += XmlText(text);
+    out_ += "</text>\n";
+  }
+
+ private:
+  double X(PreviewPoint p) const { return p.x - view_.left; }
+  double Y(PreviewPoint p) const { return view_.top - p.y; }
+
+  void Path(const PreviewRing& points, bool closed) {
+    for (size_t i = 0; i < points.size(); ++i) {
+      out_ += i == 0 ? "M" : " L";
+      AppendNumber(out_, X(points[i]));
+      out_ += ' ';
+      AppendNumber(out_, Y(points[i]));
+    }
+    if (closed) out_ += " Z";
+  }
+
+  std::string& out_;
+  const View& view_;
+};
+
+bool IsXmlChar(char16_t u) {
+  return (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') && u != 0xFFFE && u != 0xFFFF;
+}
+
+}  // namespace
+
+std::string XmlText(std::u16string_view text) {
+  std::u16string clean;
+  clean.reserve(text.size());
+  for (const char16_t u : text) {
+    switch (u) {
+      case u'&':
+        clean += u"&amp;";
+        break;
+      case u'<':
+        clean += u"&lt;";
+        break;
+      case u'>':
+        clean += u"&gt;";
+        break;
+      case u'"':
+        clean += u"&quot;";
+        break;
+      default:
+        clean += IsXmlChar(u) ? u : u'\uFFFD';
+        break;
+    }
+  }
+  return platform::Utf16ToUtf8(clean);  // lone surrogates become U+FFFD here
+}
+
+std::string RenderSvg(const TJGdata& jg) {
+  Bounds bounds;
+  DrawModel(jg, 0.0, bounds);
+  const View view = FitView(bounds, jg);
+
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  AppendNumber(out, std::round(view.width / view.pixel));
+  out += "\" height=\"";
+  AppendNumber(out, std::round(view.height / view.pixel));
+  out += "\" viewBox=\"0 0 ";
+  AppendNumber(out, view.width);
+  out += ' ';
+  AppendNumber(out, view.height);
+  out += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" stroke-width=\"";
+  AppendNumber(out, view.pixel);
+  out +=
+      "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\" "
+      "xml:space=\"preserve\">\n";
+  SvgWriter writer(out, view);
+  DrawModel(jg, kSymbolSize * view.pixel, writer);
+  out += "</g>\n</svg>\n";
+  return out;
+}
