@@ -1,0 +1,45 @@
+#include "app/FillJob.h"
+
+namespace {
+
+constexpr char16_t kSelectTriangles[] = u"三角形を選択して下さい。";
+constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断します。";
+
+}  // namespace
+
+TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
+  if (jg.EntLineN == 0) {
+    jg.S_Comment(kSelectTriangles);
+    return TFillOutcome::NoLines;
+  }
+  if (!FindTrianglesIn(jg, pn, pz)) {
+    jg.S_Comment(kInterrupted);
+    return TFillOutcome::Interrupted;
+  }
+  if (pn == 0) {
+    jg.S_Comment(kSelectTriangles);
+    return TFillOutcome::NoTriangle;
+  }
+  return TFillOutcome::Found;
+}
+
+void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
+                     const std::vector<TTriangleField>& pz) {
+  if (jg.Zusun) jg.SendMem(u"bz");
+  // The solids go onto the host's current layer group and layer.
+  jg.S_LGrp(jg.CurLGrp);
+  jg.S_Lay(jg.CurLay);
+  if (choice.sc1 == 0) {
+    jg.S_Col(choice.col, 1);
+  } else {
+    jg.S_SCol(choice.sc2);
+  }
+  if (choice.curve) jg.S_PLineStart();
+  // The search worked in paper units; the solids are placed in the current layer group's units.
+  const double s = jg.Zusun ? 1.0 : jg.LGrpScale[jg.CurLGrp];
+  for (int32_t i = 0; i < pn; ++i) {
+    const TTriangleField& t = pz[static_cast<size_t>(i)];
+    jg.S_Solid3(t.p1.x * s, t.p1.y * s, t.p2.x * s, t.p2.y * s, t.p3.x * s, t.p3.y * s);
+  }
+  if (choice.curve) jg.S_PLineEnd();
+}

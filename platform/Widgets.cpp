@@ -1,0 +1,138 @@
+// The backend-independent part of the widget layer: the controls' state, and the rules of showing and
+// closing.
+#include "platform/Widgets.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace widgets {
+
+bool Intersects(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+TControl::TControl(TForm& form, TControl* parent, TControlKind kind, TRect bounds)
+    : form_(form), parent_(parent), kind_(kind), bounds_(bounds) {
+  if (parent != nullptr) form.controls_.push_back(this);
+}
+
+void TControl::SetCaption(std::u16string caption) {
+  caption_ = std::move(caption);
+  Changed();
+}
+
+const TFont& TControl::Font() const {
+  return ownFont_ ? *ownFont_ : form_.FormFont();
+}
+
+void TControl::Changed() {
+  form_.GetBackend().Changed(*this);
+}
+
+TPanel::TPanel(TControl& parent, TRect bounds, TColor color)
+    : TControl(parent.Form(), &parent, TControlKind::Panel, bounds), color_(color) {}
+
+TLabel::TLabel(TControl& parent, TRect bounds, std::u16string caption, bool centered)
+    : TControl(parent.Form(), &parent, TControlKind::Label, bounds), centered_(centered) {
+  SetCaption(std::move(caption));
+}
+
+TComboBox::TComboBox(TControl& parent, TRect bounds)
+    : TControl(parent.Form(), &parent, TControlKind::ComboBox, bounds) {}
+
+void TComboBox::ClearItems() {
+  items_.clear();
+  itemIndex_ = -1;
+  Changed();
+}
+
+void TComboBox::AddItem(std::u16string item) {
+  items_.push_back(std::move(item));
+  Changed();
+}
+
+void TComboBox::SetItemIndex(int32_t index) {
+  itemIndex_ = index >= 0 && static_cast<size_t>(index) < items_.size() ? index : -1;
+  Changed();
+}
+
+TCheckBox::TCheckBox(TControl& parent, TRect bounds, std::u16string caption)
+    : TControl(parent.Form(), &parent, TControlKind::CheckBox, bounds) {
+  SetCaption(std::move(caption));
+}
+
+void TCheckBox::SetChecked(bool checked) {
+  checked_ = checked;
+  Changed();
+}
+
+TButton::TButton(TControl& parent, TRect bounds, std::u16string caption, TButtonRole role)
+    : TControl(parent.Form(), &parent, TControlKind::Button, bounds), role_(role) {
+  SetCaption(std::move(caption));
+}
+
+void TButton::Click() {
+  if (OnClick) OnClick();
+}
+
+TSpeedButton::TSpeedButton(TControl& parent, TRect bounds, std::u16string caption, TFont font)
+    : TControl(parent.Form(), &parent, TControlKind::SpeedButton, bounds) {
+  ownFont_ = std::move(font);
+  SetCaption(std::move(caption));
+}
+
+void TSpeedButton::SetFontColor(TColor color) {
+  ownFont_->Color = color;
+  Changed();
+}
+
+void TSpeedButton::Click() {
+  if (OnClick) OnClick();
+}
+
+std::optional<TColor> TColorDialog::Execute(TColor seed) {
+  return owner_.GetBackend().PickColor(owner_, seed);
+}
+
+TForm::TForm(Backend& backend, std::u16string caption, int32_t clientWidth, int32_t clientHeight,
+             TColor color, TFont font)
+    : TControl(*this, nullptr, TControlKind::Form, TRect{0, 0, clientWidth, clientHeight}),
+      backend_(backend),
+      color_(color),
+      font_(std::move(font)) {
+  SetCaption(std::move(caption));
+}
+
+void TForm::SetPosition(int32_t left, int32_t top) {
+  left_ = left;
+  top_ = top;
+  Changed();
+}
+
+TRect TForm::BoundsRect() const {
+  // The position comes from a file and may lie anywhere; the far edges must not overflow.
+  const auto farEdge = [](int32_t from, int32_t extent) {
+    return static_cast<int32_t>(
+        std::min<int64_t>(int64_t{from} + extent, std::numeric_limits<int32_t>::max()));
+  };
+  const TSize size = backend_.WindowSize(*this);
+  return TRect{left_, top_, farEdge(left_, size.Width), farEdge(top_, size.Height)};
+}
+
+void TForm::Show() {
+  if (showing_ || closed_) return;
+  showing_ = true;
+  if (OnShow) OnShow();
+  backend_.ShowForm(*this);
+}
+
+void TForm::Close() {
+  if (!showing_) return;
+  showing_ = false;
+  closed_ = true;
+  if (OnClose) OnClose();
+  backend_.CloseForm(*this);
+}
+
+}  // namespace widgets

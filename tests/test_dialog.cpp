@@ -1,0 +1,289 @@
+// The fill dialog run headless: the host's file and the settings file beside an injected executable path,
+// the user's part played by setting the controls and firing their events.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "TestSupport.h"
+#include "app/Unit1.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using widgets::TColor;
+using widgets::TRect;
+
+// Lines as the tool writes them: CR LF after each.
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string bytes;
+  for (std::string_view line : lines) bytes.append(line).append("\r\n");
+  return bytes;
+}
+
+// A settings file as the dialog writes it.
+std::string Settings(std::initializer_list<std::string_view> lines) {
+  return "\xEF\xBB\xBF" + Lines(lines);
+}
+
+// A comment answer in the ANSI code page, as the platform encodes it.
+std::string Comment(std::string_view utf8) {
+  return platform::Utf16ToAnsi(U("h#" + std::string(utf8))) + "\r\n";
+}
+
+std::string Sample(std::string_view name) {
+  return ReadBytes(N(SamplePath(name)));
+}
+
+// The lines of the worked exchange, and variants of them.
+const std::string kTriangle = Lines({"0 0 10 0", "10 0 0 10", "0 10 0 0"});
+const std::string kWorked = Lines({"lg0", "ly0", "lc1"}) + kTriangle;
+// Current layer group 0 at scale 1; the triangle lies in layer group 1 at scale 100.
+const std::string kOtherScale =
+    Lines({"hs 1 100 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lg1", "ly0"}) + kTriangle;
+// A zero-length side gives a triangle with two equal corners, which the writer drops.
+const std::string kFlat = Lines({"lg0", "ly0", "lc1", "0 0 5 0", "5 0 5 0", "5 0 0 0"});
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::SetEscapeProbeForTesting(nullptr);
+    form_.reset();
+    RemoveTree(dir_);
+  }
+
+  std::string TempPath() const { return dir_ + "/JWC_TEMP.TXT"; }
+  std::string DatPath() const { return dir_ + "/vokta.dat"; }
+  void Host(std::string_view bytes) const { WriteBytes(TempPath(), bytes); }
+  void Remembered(std::string_view bytes) const { WriteBytes(DatPath(), bytes); }
+
+  TForm1& Show() {
+    form_ = std::make_unique<TForm1>(backend_, PathText(dir_ + "/vokta.exe"));
+    form_->Show();
+    return *form_;
+  }
+
+  std::string dir_ = MakeTempDir();
+  widgets::HeadlessBackend backend_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(DialogTest, WorkedExchangeAnswersAndRemembersTheChoice) {
+  Host(Sample("worked-exchange.txt"));
+  TForm1& form = Show();
+  form.ComboBox1.SetItemIndex(2);
+  form.Button1.Click();
+  EXPECT_FALSE(form.Showing());
+  EXPECT_EQ(ReadBytes(TempPath()), Lines({"lg0", "ly0", "lc2", "sl 0 0 10 0 0 10"}));
+  EXPECT_EQ(ReadBytes(DatPath()), Settings({"50", "50", "2", "0", "0", "0"}));
+}
+
+TEST_F(DialogTest, AnswerFollowsTheChoicesAndTheScales) {
+  struct Case {
+    const char* name;
+    std::string host;
+    int32_t index;
+    bool arbitrary;
+    std::optional<TColor> picked;
+    bool curve;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"list colour", kWorked, 5, false, {}, false, Lines({"lg0", "ly0", "lc5", "sl 0 0 10 0 0 10"})},
+      {"arbitrary colour", kWorked, 5, true, 255, false,
+       Lines({"lg0", "ly0", "lc10 255", "sl 0 0 10 0 0 10"})},
+      {"picked but not ticked", kWorked, 5, false, 255, false,
+       Lines({"lg0", "ly0", "lc5", "sl 0 0 10 0 0 10"})},
+      {"curve", kWorked, 2, false, {}, true, Lines({"lg0", "ly0", "lc2", "pl", "sl 0 0 10 0 0 10", "#"})},
+      {"curve around dropped solids", kFlat, 2, false, {}, true, Lines({"lg0", "ly0", "lc2", "pl", "#"})},
+      {"drawing-size coordinates",
+       "bz\r\n" + kOtherScale,
+       2,
+       false,
+       {},
+       false,
+       Lines({"bz", "lg0", "ly0", "lc2", "sl 0 0 10 0 0 10"})},
+      {"scaled to the current layer group",
+       kOtherScale,
+       2,
+       false,
+       {},
+       false,
+       Lines({"lg0", "ly0", "lc2", "sl 0 0 0.1 0 0 0.1"})},
+      {"two scales, in search order",
+       Sample("two-scales.txt"),
+       2,
+       false,
+       {},
+       false,
+       Lines({"lg1", "ly0", "lc2", "sl 1000 1000 3000 1000 2000 3000", "sl 5000 5000 7000 5000 6000 7000"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host(c.host);
+    TForm1& form = Show();
+    form.ComboBox1.SetItemIndex(c.index);
+    form.CheckBox1.SetChecked(c.arbitrary);
+    form.CheckBox2.SetChecked(c.curve);
+    backend_.ColorAnswer = c.picked;
+    if (c.picked) form.SpeedButton1.Click();
+    form.Button1.Click();
+    EXPECT_EQ(ReadBytes(TempPath()), c.answer);
+  }
+  // The colour picked last is remembered whether or not it was used.
+  EXPECT_EQ(ReadBytes(DatPath()), Settings({"50", "50", "2", "0", "255", "0"}));
+}
+
+TEST_F(DialogTest, OkWithoutTriangleSendsOnlyTheCommentAndKeepsTheChoices) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> host;
+    bool escape;
+    std::optional<std::string> answer;
+  };
+  const std::string select = Comment("三角形を選択して下さい。");
+  const Case cases[] = {
+      {"no line", Lines({"lg0", "ly0", "lc1"}), false, select},
+      {"no triangle", Lines({"lg0", "0 0 10 0", "10 0 0 10"}), false, select},
+      {"Esc held", kWorked, true, Comment("[ESC]キーを押しましたので中断します。")},
+      {"no transfer file", {}, false, {}},  // nothing to answer: no file is made
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveTree(TempPath());
+    if (c.host) Host(*c.host);
+    platform::SetEscapeProbeForTesting(c.escape ? +[] { return true; } : nullptr);
+    TForm1& form = Show();
+    form.ComboBox1.SetItemIndex(7);
+    form.CheckBox1.SetChecked(true);
+    form.Button1.Click();
+    EXPECT_EQ(platform::FileExists(PathText(TempPath())), c.answer.has_value());
+    if (c.answer) {
+      EXPECT_EQ(ReadBytes(TempPath()), *c.answer);
+    }
+    EXPECT_EQ(ReadBytes(DatPath()), Settings({"50", "50", "7", "1", "0", "0"}));
+  }
+}
+
+TEST_F(DialogTest, CancelAndCloseLeaveTheTransferFileAndKeepTheLoadedChoices) {
+  const std::string host = Sample("tin-100-points-cp932.txt");
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    Host(host);
+    Remembered(Settings({"60", "70", "3", "1", "255", "0"}));
+    TForm1& form = Show();
+    form.ComboBox1.SetItemIndex(9);
+    form.CheckBox1.SetChecked(false);
+    backend_.ColorAnswer = 65280;
+    form.SpeedButton1.Click();
+    form.CheckBox2.SetChecked(true);
+    if (closeBox) {
+      form.Close();
+    } else {
+      form.Button2.Click();
+    }
+    EXPECT_FALSE(form.Showing());
+    EXPECT_EQ(ReadBytes(TempPath()), host);
+    // The curve option is saved as it stands; the colour choice as it was loaded.
+    EXPECT_EQ(ReadBytes(DatPath()), Settings({"60", "70", "3", "1", "255", "1"}));
+  }
+}
+
+TEST_F(DialogTest, SettingsAreReadBackWithTheirDefaults) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    int32_t left, top, index;
+    bool arbitrary;
+    TColor color;
+    bool curve;
+    std::string saved;  // written back by a Cancel
+  };
+  const Case cases[] = {
+      {"missing", {}, 50, 50, 0, false, 0, false, Settings({"50", "50", "0", "0", "0", "0"})},
+      {"two lines", Lines({"100", "200"}), 100, 200, 0, false, 0, false,
+       Settings({"100", "200", "0", "0", "0", "0"})},
+      {"not numbers", Lines({"abc", "", "7", "x", "1e3", "yes"}), 0, 0, 7, false, 0, false,
+       Settings({"0", "0", "7", "0", "0", "0"})},
+      {"seven lines", Lines({"60", "70", "4", "1", "65280", "1", "extra"}), 60, 70, 4, true, 65280, true,
+       Settings({"60", "70", "4", "1", "65280", "1"})},
+      {"ANSI with LF", "70\n80\n5\n1\n255\nON\n", 70, 80, 5, true, 255, true,
+       Settings({"70", "80", "5", "1", "255", "1"})},
+      {"index outside the list", Lines({"60", "70", "266"}), 60, 70, -1, false, 0, false,
+       Settings({"60", "70", "266", "0", "0", "0"})},
+      {"arbitrary flag other than 1", Lines({"60", "70", "1", "2"}), 60, 70, 1, false, 0, false,
+       Settings({"60", "70", "1", "2", "0", "0"})},
+      {"negative, on the left screen", Lines({"-1200", "100", "-1"}), -1200, 100, -1, false, 0, false,
+       Settings({"-1200", "100", "-1", "0", "0", "0"})},
+      {"on no screen", Lines({"5000", "100", "4"}), 50, 50, 4, false, 0, false,
+       Settings({"50", "50", "4", "0", "0", "0"})},
+      {"just off the right edge", Lines({"1920", "100"}), 50, 50, 0, false, 0, false,
+       Settings({"50", "50", "0", "0", "0", "0"})},
+      {"partly on screen", Lines({"1900", "-20"}), 1900, -20, 0, false, 0, false,
+       Settings({"1900", "-20", "0", "0", "0", "0"})},
+  };
+  backend_.Screens = {TRect{-1280, 0, 0, 1024}, TRect{0, 0, 1920, 1040}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveTree(DatPath());
+    if (c.file) Remembered(*c.file);
+    TForm1& form = Show();
+    EXPECT_EQ(form.Left(), c.left);
+    EXPECT_EQ(form.Top(), c.top);
+    EXPECT_EQ(form.ComboBox1.ItemIndex(), c.index);
+    EXPECT_EQ(form.CheckBox1.Checked(), c.arbitrary);
+    EXPECT_EQ(form.SpeedButton1.Font().Color, c.color);
+    EXPECT_EQ(form.CheckBox2.Checked(), c.curve);
+    form.Button2.Click();
+    EXPECT_EQ(ReadBytes(DatPath()), c.saved);
+  }
+}
+
+TEST_F(DialogTest, OkWithNoSelectionInTheListSendsTheCurrentColourAndSavesMinusOne) {
+  Host(kWorked);
+  Remembered(Lines({"50", "50", "300"}));
+  Show().Button1.Click();
+  EXPECT_EQ(ReadBytes(TempPath()), Lines({"lg0", "ly0", "lc1", "sl 0 0 10 0 0 10"}));
+  EXPECT_EQ(ReadBytes(DatPath()), Settings({"50", "50", "-1", "0", "0", "0"}));
+}
+
+TEST_F(DialogTest, FailedSettingsSaveRemovesTheOldFile) {
+  Remembered(Settings({"60", "70", "3", "0", "0", "0"}));
+  TForm1& form = Show();
+  platform::SetSaveFaultForTesting(platform::SaveStep::Rename, 1);
+  form.Button2.Click();
+  platform::SetSaveFaultForTesting(platform::SaveStep::Rename, 0);
+  EXPECT_FALSE(platform::FileExists(PathText(DatPath())));
+}
+
+TEST_F(DialogTest, ColourButtonOffersTheCurrentColourAndKeepsItOnCancel) {
+  Remembered(Lines({"50", "50", "0", "0", "255"}));
+  TForm1& form = Show();
+  backend_.ColorAnswer = 65280;
+  form.SpeedButton1.Click();
+  EXPECT_EQ(backend_.LastColorSeed, 255);
+  EXPECT_EQ(form.SpeedButton1.Font().Color, 65280);
+  EXPECT_FALSE(form.CheckBox1.Checked());  // choosing a colour does not tick it
+  backend_.ColorAnswer.reset();
+  form.SpeedButton1.Click();
+  EXPECT_EQ(backend_.LastColorSeed, 65280);
+  EXPECT_EQ(form.SpeedButton1.Font().Color, 65280);
+}
+
+TEST_F(DialogTest, ShowsTheColourListAndTexts) {
+  TForm1& form = Show();
+  const auto& items = form.ComboBox1.Items();
+  ASSERT_EQ(items.size(), 266u);
+  EXPECT_EQ(N(items[0]), "現在線色");
+  EXPECT_EQ(N(items[1]), "線色1");
+  EXPECT_EQ(N(items[9]), "線色9");
+  EXPECT_EQ(N(items[10]), "SXF-1");
+  EXPECT_EQ(N(items[265]), "SXF-256");
+  EXPECT_EQ(N(form.Caption()), "Vokta - 三角形塗り");
+  EXPECT_EQ(form.LabelM.Caption(), u"");
+}
+
+}  // namespace
