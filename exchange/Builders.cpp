@@ -1,1 +1,381 @@
+// Attribute setters and entity builders: code adds entities to the model the way the reader does.
+//
+// The setters change the write state (never its pending flags), so they also move the attribute commands'
+// last-sent cache. The builders validate their geometry, drop degenerate input without a trace, append one
+// entity and take its attributes from the write state; each has a form that gives the new entity the
+// attributes of a TJwwEntAttr instead.
 #include "exchange/JwwGaibu.h"
+#include "exchange/Tolerance.h"
+#include "util/MyFunc.h"
+
+using tolerance::Coincide;
+using tolerance::TooSmall;
+
+namespace {
+
+bool Blank(std::u16string_view s) {
+  return StripSpaces(s).empty();
+}
+
+// Radius and height tests shared by the four circular solids.
+bool CircularSolidFits(double r, double h) {
+  return !TooSmall(r) && !tolerance::IsZero(h);
+}
+
+// The ring solids also need an inner radius that is positive and clear of the outer one.
+bool RingFits(double r, double h, double ri) {
+  return CircularSolidFits(r, h) && !TooSmall(ri) && !tolerance::ReachesOuter(ri, r);
+}
+
+// The length of a dimension line as its text, as the dimension command writes it.
+std::u16string DimLengthText(double x1, double y1, double x2, double y2) {
+  return RealToText(tolerance::RoundToTolerance(PointDistance(x1, y1, x2, y2)));
+}
+
+// The fields that the four circular solids share.
+template <typename T>
+T& FillCircularSolid(T& e, int32_t color, double cx, double cy, double cr, double he, double ka, double sa,
+                     double da) {
+  e.Color = color;
+  e.cx = cx;
+  e.cy = cy;
+  e.cr = cr;
+  e.he = he;
+  e.ka = ka;
+  e.sa = sa;
+  e.da = da;
+  return e;
+}
+
+// Runs `build` and gives the entity it appended to `array`, if any, the attributes `at`. `at` is copied
+// first: it may name an element of an array that the append reallocates.
+template <typename T, typename Build>
+void BuildWithAttr(const TJwwEntAttr& at, std::vector<T>& array, const int32_t& count, Build build) {
+  const TJwwEntAttr copy = at;
+  const int32_t before = count;
+  build();
+  if (count > before) array[static_cast<size_t>(count - 1)].att = copy;
+}
+
+}  // namespace
+
+// ---- attribute setters --------------------------------------------------------------------------------
+
+void TJGdata::A_LGrp(int32_t lgrp) {
+  w_LGrp = lgrp;
+}
+
+void TJGdata::A_Lay(int32_t lay) {
+  w_Lay = lay;
+}
+
+void TJGdata::A_Col(int32_t col, int32_t mode) {
+  if (mode == 1) col = ColByIndex(col);
+  w_Col = col;
+  aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
+  w_Ltp = mode == 1 ? LtpByIndex(ltp) : ltp;
+}
+
+void TJGdata::A_Wid(int32_t wid) {
+  if (wid == -1) wid = CurWid;
+  w_Wid = (wid < 0 || wid > 30000) ? 0 : wid;
+}
+
+void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  if (mode == 1) col = ColByIndex(col);
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;
+    if (CurMjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  w_MjsW = mw;
+  w_MjsH = mh;
+  w_MjsD = md;
+  w_MjsC = col;
+  w_Mjs = mjs;
+  aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Mbs(int32_t mbs) {
+  w_Mbs = (mbs < 0 || mbs > 8) ? 0 : mbs;
+}
+
+void TJGdata::A_Font(std::u16string_view fnt) {
+  w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : std::u16string(fnt);
+}
+
+void TJGdata::A_PCol(int32_t col, int32_t mode) {
+  if (mode == 1) col = ColByIndex(col);
+  w_PtCol = col;
+  aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_SCol(int32_t col) {
+  if (col < 0 || col > 0xFFFFFF) col = 0;
+  w_SlCol = col;
+  aSCol = col;
+}
+
+void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
+  const auto component = [](int32_t v) { return (v < 0 || v > 255) ? 0 : v; };
+  A_SCol(MakeRGB(component(r), component(g), component(b)));
+}
+
+void TJGdata::A_Attr(int32_t att) {
+  // z4 and z5 exclude each other: z5 wins.
+  int32_t bits = att & (1 | 2 | 4 | 16);
+  if ((att & 8) != 0 && (att & 16) == 0) bits |= 8;
+  w_Attr = bits;
+}
+
+// ---- shared steps -------------------------------------------------------------------------------------
+
+void TJGdata::SetEntText(TJwwEntText& t) const {
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  if (t.cn >= 1 && t.cn <= 10) {
+    const TJwwMojisyu& kind = Mojisyu[t.cn];
+    t.mw = kind.MjsW;
+    t.mh = kind.MjsH;
+    t.md = kind.MjsD;
+    t.att.Col = kind.MjsC;
+  } else {
+    t.mw = w_MjsW;
+    t.mh = w_MjsH;
+    t.md = w_MjsD;
+    t.att.Col = w_MjsC;
+  }
+  t.fo = w_Font;
+}
+
+// ---- entity builders ----------------------------------------------------------------------------------
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  TJwwEntLine& e = AppendEntity(kKindLine, EntLine, EntLineN);
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+}
+
+void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+  BuildWithAttr(at, EntLine, EntLineN, [&] { A_Line(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+  TJwwEntPnt& e = AppendEntity(kKindPoint, EntPnt, EntPntN);
+  e.px = ax;
+  e.py = ay;
+  e.att.Col = w_PtCol;
+}
+
+void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
+  BuildWithAttr(at, EntPnt, EntPntN, [&] { A_Ten(ax, ay); });
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
+  TJwwEntMark& e = AppendEntity(kKindMark, EntMark, EntMarkN);
+  e.px = ax;
+  e.py = ay;
+  e.att.Col = w_PtCol;
+  e.bai = tolerance::IsZero(abai) ? 1.0 : abai;
+  e.ang = aang;
+  e.cod = (acod < -7 || acod > 11) ? -3 : acod;
+}
+
+void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod) {
+  BuildWithAttr(at, EntMark, EntMarkN, [&] { A_Mark(ax, ay, abai, aang, acod); });
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+  if (TooSmall(ar)) return;
+  TJwwEntCircle& e = AppendEntity(kKindCircle, EntCirc, EntCircN);
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+}
+
+void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) {
+  BuildWithAttr(at, EntCirc, EntCircN, [&] { A_Circle(ax, ay, ar); });
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
+  if (TooSmall(ar)) return;
+  TJwwEntArc& e = AppendEntity(kKindArc, EntArc, EntArcN);
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.sa = asa;
+  e.ea = aea;
+  e.he = tolerance::IsZero(ah) ? 1.0 : ah;  // unlike the arc command, which drops such an arc
+  e.ka = aka;
+}
+
+void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+  BuildWithAttr(at, EntArc, EntArcN, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
+}
+
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
+  if ((tolerance::IsZero(ax2) && tolerance::IsZero(ay2)) || Blank(am)) return;
+  TJwwEntText& e = AppendEntity(kKindText, EntText, EntTextN);
+  e.no = (ano < 0 || ano > 9) ? 0 : ano;
+  SetEntText(e);
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.st = am;
+}
+
+void TJGdata::A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     std::u16string_view am) {
+  BuildWithAttr(at, EntText, EntTextN, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                    double ty2, std::u16string_view m) {
+  if (Coincide(lx1, ly1, lx2, ly2) || (tolerance::IsZero(tx2) && tolerance::IsZero(ty2))) return;
+  TJwwEntDim& e = AppendEntity(kKindDim, EntDim, EntDimN);
+  SetEntAttr(e.lin.att);
+  e.lin.x1 = lx1;
+  e.lin.y1 = ly1;
+  e.lin.x2 = lx2;
+  e.lin.y2 = ly2;
+  SetEntAttr(e.txt.att);
+  e.txt.no = 2;
+  SetEntText(e.txt);
+  e.txt.x1 = tx1;
+  e.txt.y1 = ty1;
+  e.txt.x2 = tx2;
+  e.txt.y2 = ty2;
+  e.txt.st = Blank(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+}
+
+void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1,
+                    double ty1, double tx2, double ty2, std::u16string_view m) {
+  const TJwwEntAttr copy = at;
+  const int32_t before = EntDimN;
+  A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
+  if (EntDimN == before) return;
+  TJwwEntDim& e = EntDim[static_cast<size_t>(EntDimN - 1)];
+  e.att = e.lin.att = e.txt.att = copy;
+  // The text of a dimension keeps the colour of its text kind.
+  if (e.txt.cn >= 1 && e.txt.cn <= 10) e.txt.att.Col = Mojisyu[e.txt.cn].MjsC;
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  TJwwEntSld2& e = AppendEntity(kKindSolid2, EntSld2, EntSld2N);
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+}
+
+void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+  BuildWithAttr(at, EntSld2, EntSld2N, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
+  TJwwEntSld3& e = AppendEntity(kKindSolid3, EntSld3, EntSld3N);
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.x3 = ax3;
+  e.y3 = ay3;
+}
+
+void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                       double ay3) {
+  BuildWithAttr(at, EntSld3, EntSld3N, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
+}
+
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                       double ay4) {
+  // Coinciding corners reduce the solid to a triangle or to nothing; the first test that holds decides.
+  if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+  if (Coincide(ax3, ay3, ax1, ay1)) return;
+  if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+  if (Coincide(ax4, ay4, ax2, ay2)) return;
+  if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  TJwwEntSld4& e = AppendEntity(kKindSolid4, EntSld4, EntSld4N);
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.x3 = ax3;
+  e.y3 = ay3;
+  e.x4 = ax4;
+  e.y4 = ay4;
+}
+
+void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                       double ay3, double ax4, double ay4) {
+  // A solid that reduces to a triangle takes `at` as well: the caller asked for these attributes.
+  BuildWithAttr(at, EntSld3, EntSld3N, [&] {
+    BuildWithAttr(at, EntSld4, EntSld4N, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
+  });
+}
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       int32_t acod) {
+  if (!CircularSolidFits(ar, ah) || !(acod == 100 || acod == 5 || acod == 0 || acod == -1)) return;
+  FillCircularSolid(AppendEntity(kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
+      acod;
+}
+
+void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, int32_t acod) {
+  BuildWithAttr(at, EntSldC, EntSldCN, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       int32_t acod) {
+  if (!CircularSolidFits(ar, ah) || !(acod == 100 || acod == 0)) return;
+  FillCircularSolid(AppendEntity(kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
+      acod;
+}
+
+void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, int32_t acod) {
+  BuildWithAttr(at, EntSldE, EntSldEN, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       double ari) {
+  if (!RingFits(ar, ah, ari)) return;
+  FillCircularSolid(AppendEntity(kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
+      ari;
+}
+
+void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, double ari) {
+  BuildWithAttr(at, EntSldO, EntSldON, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       double ari) {
+  if (!RingFits(ar, ah, ari)) return;
+  FillCircularSolid(AppendEntity(kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
+      ari;
+}
+
+void TJGdata::A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, double ari) {
+  BuildWithAttr(at, EntSldG, EntSldGN, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+}

@@ -372,11 +372,22 @@ class TJGdata {
   // attributes from the write state. The caller fills the remaining fields.
   template <typename T>
   T& AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count);
+  // Fills a text's cc value, kind number, sizes, colour and font from the write state (the sizes and colour
+  // of a kind 1..10 come from Mojisyu).
+  void SetEntText(TJwwEntText& t) const;
 
   int32_t ColByIndex(int32_t index) const;
   int32_t LtpByIndex(int32_t index) const;
   // Appends a line built by the writer itself, known to hold no line break.
   void PutLine(std::u16string_view line);
+
+  // The eight overrides of S_EntAll and S_EntAllp, in their order.
+  struct TEntOverrides {
+    int32_t lgrp, lay, col, ltp, wid, mcol, mbs, scol;
+  };
+  // Hands one drawing-order entry to the re-emitter of its kind; block inserts, unknown codes and indices
+  // that name no element are passed over.
+  void S_EntSend(const TJwwEntNo& entry, const TEntOverrides& o);
 
   // Re-emitters, one per kind.
   void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
