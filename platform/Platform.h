@@ -24,25 +24,45 @@ std::u16string ExecutablePath();
 // True when a file (not a folder) exists at `path`, links followed.
 bool FileExists(const std::u16string& path);
 bool DeleteFileAt(const std::u16string& path);
+// The whole content of the file at `path`; nothing when it is missing, a folder, not a plain file or
+// unreadable.
+std::optional<std::string> ReadFileBytes(const std::u16string& path);
 // Reads the whole file and decodes it by its byte-order mark (EF BB BF, FF FE, FE FF), else in the ANSI
 // code page. Undecodable input becomes U+FFFD. Nothing on failure.
 std::optional<TextFile> LoadTextFile(const std::u16string& path);
 // Views of the lines of `text`: breaks at CR LF, lone CR and lone LF; a final break adds no empty line.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
 // Writes `lines`, each followed by CR LF, as UTF-8 with a byte-order mark (Utf8Bom) or in the ANSI code page
-// without one (Ansi). The file is replaced atomically: written to a temporary file beside it, flushed and
-// renamed over it. On failure whatever was written is removed and the old file, if any, is untouched.
-bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count, TextEncoding encoding);
+// without one (Ansi), as EncodeLines does. The file is replaced atomically: written to a temporary file
+// beside it, flushed and renamed over it. On failure whatever was written is removed and the old file, if
+// any, is untouched.
+bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
+                  TextEncoding encoding);
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
 bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
+// The steps of SaveBytesAtomically that a test can make fail.
+enum class SaveStep { Create, Write, Flush, Rename };
+// Makes the `nth` time (1-based, counted from this call) that SaveBytesAtomically reaches `step` fail as if
+// the system had refused it; the fault fires once. `nth` 0 disarms it. One fault is armed at a time.
+void SetSaveFaultForTesting(SaveStep step, int nth);
 
 // ---- text conversions -------------------------------------------------------------------------------
-std::u16string Utf8ToUtf16(std::string_view bytes);       // invalid sequences become U+FFFD
-std::string Utf16ToUtf8(std::u16string_view text);         // lone surrogates become U+FFFD
-std::u16string AnsiToUtf16(std::string_view bytes);        // undecodable bytes become U+FFFD
-std::string Utf16ToAnsi(std::u16string_view text);         // characters the code page lacks become "?"
-// Encodes `lines` with CR LF after each, in `encoding` (Utf8Bom or Ansi), appending to `out`.
+// Decodes a whole file's bytes as LoadTextFile does (byte-order mark, else the ANSI code page).
+TextFile DecodeTextBytes(std::string_view bytes);
+std::u16string Utf8ToUtf16(std::string_view bytes);  // invalid sequences become U+FFFD
+std::string Utf16ToUtf8(std::u16string_view text);   // lone surrogates become U+FFFD
+// UTF-16 in either byte order: an odd last byte becomes U+FFFD, lone surrogates are kept as they are.
+std::u16string Utf16BytesToUtf16(std::string_view bytes, bool bigEndian);
+// The ANSI code page: the system's on Windows (CP_ACP); elsewhere the iconv encoding named by the
+// environment variable VOKTA_ANSI_CODEPAGE, default CP932 (a name iconv does not know falls back to CP932).
+std::u16string AnsiToUtf16(std::string_view bytes);  // undecodable bytes become U+FFFD
+std::string Utf16ToAnsi(std::u16string_view text);   // characters the code page lacks become "?"
+// Encodes `lines` with CR LF after each, appending to `out`: UTF-8 or UTF-16 with the byte-order mark, or
+// the ANSI code page without one.
 void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out);
+// Replaces the ANSI code page (tests) by the one named "CP" and its number ("CP932", "CP1252"; on POSIX any
+// iconv name); an empty name returns to the system's.
+void SetAnsiCodePageForTesting(std::string_view name);
 
 // ---- locale -----------------------------------------------------------------------------------------
 // The user's decimal separator, read once; "." where the system offers none.
@@ -57,5 +77,8 @@ bool EscapeDown();
 // Replaces the Esc query, for tests that simulate a held key; nullptr restores the real one.
 using EscapeProbe = bool (*)();
 void SetEscapeProbeForTesting(EscapeProbe probe);
+// Makes an interrupt (Ctrl+C: SIGINT, or the console's Ctrl+C on Windows) count as a held Esc from then on,
+// for the command-line tool; a second interrupt ends the process as usual. The library never calls it.
+void InstallInterruptAsEscape();
 
 }  // namespace platform

@@ -1,0 +1,508 @@
+// The platform layer: text encodings, lines, files, atomic saving, locale and keyboard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Platform.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+using platform::TextEncoding;
+
+std::u16string Units(std::initializer_list<char16_t> units) {
+  return std::u16string(units);
+}
+
+// Runs a test body with the ANSI code page set to `name`, and restores the system's afterwards.
+class AnsiCodePage {
+ public:
+  explicit AnsiCodePage(std::string_view name) { platform::SetAnsiCodePageForTesting(name); }
+  ~AnsiCodePage() { platform::SetAnsiCodePageForTesting(""); }
+};
+
+// The names in a folder (to see that no temporary file stays behind).
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---- UTF-8 and UTF-16 ----------------------------------------------------------------------------------
+
+TEST(Utf8, DecodesValidTextAndReplacesEachMaximalBadSubpartOnce) {
+  const struct {
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"", u""},
+      {"abc", u"abc"},
+      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+      {"\xC3\xA9", u"\u00E9"},
+      {"\xE8\xA1\xA8", u"\u8868"},
+      {"\xEF\xBF\xBF", u"\uFFFF"},
+      {"\xF0\x9F\x98\x80", Units({0xD83D, 0xDE00})},
+      {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},
+      {"\x80", u"\uFFFD"},
+      {"\xBF\x80", u"\uFFFD\uFFFD"},
+      {"\xC3", u"\uFFFD"},
+      {"\xC3"
+       "A",
+       u"\uFFFDA"},
+      {"\xE3\x81"
+       "A",
+       u"\uFFFDA"},
+      {"\xE3\x81\n", u"\uFFFD\n"},
+      {"\xF0\x9F\x98"
+       "A",
+       u"\uFFFDA"},
+      {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},            // overlong: E0 needs A0..BF next
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong "/"
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+      {"\xF5\xFE\xFF", u"\uFFFD\uFFFD\uFFFD"},
+      {"a\xE8\xA1"
+       "\xE8\xA1\xA8",
+       u"a\uFFFD\u8868"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::Utf8ToUtf16(c.bytes), c.text) << testing::PrintToString(c.bytes);
+}
+
+TEST(Utf8, EncodesAndReplacesLoneSurrogates) {
+  const struct {
+    std::u16string text;
+    std::string bytes;
+  } cases[] = {
+      {u"a\u00E9\u8868", "a\xC3\xA9\xE8\xA1\xA8"}, {Units({0xD83D, 0xDE00}), "\xF0\x9F\x98\x80"},
+      {Units({0xD83D}), "\xEF\xBF\xBD"},           {Units({0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {Units({0xD83D, u'x'}), "\xEF\xBF\xBDx"},    {std::u16string(u"\0", 1), std::string("\0", 1)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.text), c.bytes);
+}
+
+TEST(Utf8, EveryCodePointRoundTrips) {
+  std::u16string all;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (c < 0x10000) {
+      all.push_back(static_cast<char16_t>(c));
+    } else {
+      all.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      all.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  EXPECT_TRUE(platform::Utf8ToUtf16(platform::Utf16ToUtf8(all)) == all);
+}
+
+TEST(Utf16Bytes, DecodesBothByteOrdersKeepsLoneSurrogatesAndReplacesAnOddByte) {
+  EXPECT_EQ(platform::Utf16BytesToUtf16("", false), u"");
+  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("a\0\x68\x88", 4), false), u"a\u8868");
+  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("\0a\x88\x68", 4), true), u"a\u8868");
+  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("\x3D\xD8"
+                                                    "a\0",
+                                                    4),
+                                        false),
+            Units({0xD83D, u'a'}));
+  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("a\0b", 3), false), u"a\uFFFD");
+  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("\0\0\0", 3), true), std::u16string(u"\0\uFFFD", 2));
+}
+
+// ---- whole files: byte-order marks ---------------------------------------------------------------------
+
+TEST(DecodeTextBytes, ChoosesTheEncodingByTheByteOrderMarkAndDropsIt) {
+  const AnsiCodePage cp932("CP932");
+  const struct {
+    std::string bytes;
+    TextEncoding encoding;
+    std::u16string text;
+  } cases[] = {
+      {"", TextEncoding::Ansi, u""},
+      {"lg0\r\n", TextEncoding::Ansi, u"lg0\r\n"},
+      {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, u""},
+      {"\xEF\xBB\xBFly\xE8\xA1\xA8", TextEncoding::Utf8Bom, u"ly\u8868"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", TextEncoding::Utf8Bom, u"\uFEFF"},  // only the first mark goes
+      {"\xFF\xFE", TextEncoding::Utf16LE, u""},
+      {std::string("\xFF\xFEh\0k\0", 6), TextEncoding::Utf16LE, u"hk"},
+      {std::string("\xFE\xFF\0h\0k", 6), TextEncoding::Utf16BE, u"hk"},
+      {std::string("\xFE\xFF\0h\0", 5), TextEncoding::Utf16BE, u"h\uFFFD"},
+      {"\xEF\xBB", TextEncoding::Ansi, u"\uFFFD\uFF7B"},      // no whole mark: read in the code page
+      {"\xE8\xA1\xA8", TextEncoding::Ansi, u"\u9666\uFF68"},  // UTF-8 without a mark is read as CP932
+  };
+  for (const auto& c : cases) {
+    const platform::TextFile file = platform::DecodeTextBytes(c.bytes);
+    EXPECT_EQ(file.encoding, c.encoding) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(file.text, c.text) << testing::PrintToString(c.bytes);
+  }
+}
+
+// ---- the ANSI code page ------------------------------------------------------------------------------
+
+TEST(AnsiCp932, DecodesMicrosoftsTableAndTrailBytesThatLookLikeAscii) {
+  const AnsiCodePage cp932("CP932");
+  const struct {
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"hs 1 2\\", u"hs 1 2\\"},  // 5C is a backslash and 7E a tilde, not yen and overline
+      {"~", u"~"},
+      {"\x81\x60", u"\uFF5E"},        // Microsoft's full-width tilde, not the wave dash
+      {"\x95\x5C", u"\u8868"},        // 表: its trail byte 5C is no backslash
+      {"\x83\x5C\x5C", u"\u30BD\\"},  // ソ, then a real backslash
+      {"\x95\x5C\"", u"\u8868\""},
+      {"\xFB\xFC", u"\u9AD9"},        // 髙, IBM extension
+      {"\xEE\xE0", u"\u9AD9"},        // 髙, NEC-selected IBM extension
+      {"\xED\x40", u"\u7E8A"},        // 纊
+      {"\xFA\xB1", u"\uFA11"},        // 﨑
+      {"\x87\x40", u"\u2460"},        // ①, NEC special
+      {"\xB1\xDF", u"\uFF71\uFF9F"},  // half-width katakana
+      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+      // Broken input: one U+FFFD per byte that starts no character; what follows survives.
+      {"\x82", u"\uFFFD"},
+      {"a\x82\r\nb", u"a\uFFFD\r\nb"},
+      {"\x81\x20x", u"\uFFFD x"},
+      {"\x82\xA0\x82\xA2", u"\u3042\u3044"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(N(platform::AnsiToUtf16(c.bytes)), N(c.text)) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(AnsiCp932, EncodesAndRoundTripsTheExtensions) {
+  const AnsiCodePage cp932("CP932");
+  const struct {
+    std::u16string text;
+    std::string bytes;
+  } cases[] = {
+      {u"lg0 \\", "lg0 \\"},
+      {u"\uFF5E", "\x81\x60"},
+      {u"\u8868\u30BD", "\x95\x5C\x83\x5C"},
+      {u"\u9AD9\uFA11\u2460", "\xFB\xFC\xFA\xB1\x87\x40"},
+      {u"\uFF71", "\xB1"},
+      {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+      // What the code page cannot hold becomes "?".
+      {u"\u00E9", "?"},
+      {u"a\u0416\u00E9b", "a\x84\x47?b"},
+      {Units({u'a', 0xD83D, u'b'}), "a?b"},
+      {Units({0xDE00}), "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToAnsi(c.text), c.bytes) << N(c.text);
+
+  const std::u16string text = U("髙﨑①～表示ソフト ｱｲｳ \\~ 全角　空白");
+  EXPECT_EQ(platform::AnsiToUtf16(platform::Utf16ToAnsi(text)), text);
+}
+
+TEST(AnsiCp932, LargeTextsDecodeLikeSmallOnes) {
+  // Far beyond the pieces that the conversion works in, with broken bytes among clean lines.
+  const AnsiCodePage cp932("CP932");
+  std::string bytes;
+  std::u16string expected;
+  for (int i = 0; i < 200000; ++i) {
+    bytes += i % 1000 == 999 ? "\x82\r\n" : "ly \x95\x5C\x83\x5C 12.5\r\n";
+    expected += i % 1000 == 999 ? u"\uFFFD\r\n" : u"ly \u8868\u30BD 12.5\r\n";
+  }
+  EXPECT_TRUE(platform::AnsiToUtf16(bytes) == expected);
+  std::u16string clean;
+  for (int i = 0; i < 200000; ++i) clean += u"ly \u8868\u30BD 12.5\r\n";
+  EXPECT_TRUE(platform::AnsiToUtf16(platform::Utf16ToAnsi(clean)) == clean);
+}
+
+TEST(AnsiCodePages, AnotherCodePageCanBeChosen) {
+  const AnsiCodePage cp1252("CP1252");
+  EXPECT_EQ(platform::AnsiToUtf16("\x80\xE9"), u"\u20AC\u00E9");
+  EXPECT_EQ(platform::Utf16ToAnsi(u"\u20AC\u00E9\u8868"), "\x80\xE9?");
+}
+
+#ifndef _WIN32
+TEST(AnsiCodePages, TheEnvironmentNamesTheCodePageAndAnUnknownNameFallsBackToCp932) {
+  setenv("VOKTA_ANSI_CODEPAGE", "CP1252", 1);
+  platform::SetAnsiCodePageForTesting("");
+  EXPECT_EQ(platform::AnsiToUtf16("\xE9"), u"\u00E9");
+  setenv("VOKTA_ANSI_CODEPAGE", "NO-SUCH-CODEPAGE", 1);
+  platform::SetAnsiCodePageForTesting("");
+  EXPECT_EQ(platform::AnsiToUtf16("\x81\x60"), u"\uFF5E");
+  unsetenv("VOKTA_ANSI_CODEPAGE");
+  platform::SetAnsiCodePageForTesting("");
+  EXPECT_EQ(platform::AnsiToUtf16("\x81\x60"), u"\uFF5E");
+}
+#endif
+
+// ---- encoding lines ------------------------------------------------------------------------------------
+
+TEST(EncodeLines, EndsEveryLineWithCrLfInTheChosenEncoding) {
+  const AnsiCodePage cp932("CP932");
+  const std::u16string lines[] = {u"lg0", u"", u"\u8868"};
+  const struct {
+    TextEncoding encoding;
+    size_t count;
+    std::string bytes;
+  } cases[] = {
+      {TextEncoding::Ansi, 3, "lg0\r\n\r\n\x95\x5C\r\n"},
+      {TextEncoding::Ansi, 0, ""},
+      {TextEncoding::Utf8Bom, 3, "\xEF\xBB\xBFlg0\r\n\r\n\xE8\xA1\xA8\r\n"},
+      {TextEncoding::Utf8Bom, 0, "\xEF\xBB\xBF"},
+      {TextEncoding::Utf16LE, 1,
+       std::string("\xFF\xFEl\0g\0"
+                   "0\0\r\0\n\0",
+                   12)},
+      {TextEncoding::Utf16BE, 1,
+       std::string("\xFE\xFF\0l\0g\0"
+                   "0\0\r\0\n",
+                   12)},
+  };
+  for (const auto& c : cases) {
+    std::string out = "kept";
+    platform::EncodeLines(lines, c.count, c.encoding, out);
+    EXPECT_EQ(out, "kept" + c.bytes) << static_cast<int>(c.encoding) << ' ' << c.count;
+  }
+}
+
+TEST(EncodeLines, ManyAnsiLinesEncodeLikeOneByOne) {
+  const AnsiCodePage cp932("CP932");
+  std::vector<std::u16string> lines;
+  std::string expected;
+  for (int i = 0; i < 30000; ++i) {
+    lines.push_back(i % 7 == 0 ? u"h#\u8868\u00E9" : u"sl 0 0 10 0 0 " + std::u16string(i % 13, u'5'));
+    expected += platform::Utf16ToAnsi(lines.back()) + "\r\n";
+  }
+  std::string out;
+  platform::EncodeLines(lines.data(), lines.size(), TextEncoding::Ansi, out);
+  EXPECT_TRUE(out == expected);
+}
+
+// ---- lines ---------------------------------------------------------------------------------------------
+
+TEST(SplitLines, BreaksAtCrLfCrAndLfWithoutAnEmptyLastLine) {
+  const struct {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {u"", {}},
+      {u"a", {u"a"}},
+      {u"a\r\n", {u"a"}},
+      {u"a\r", {u"a"}},
+      {u"a\n", {u"a"}},
+      {u"a\r\nb", {u"a", u"b"}},
+      {u"a\rb\nc\r\nd", {u"a", u"b", u"c", u"d"}},
+      {u"a\n\rb", {u"a", u"", u"b"}},
+      {u"a\r\r\nb", {u"a", u"", u"b"}},
+      {u"\r\n", {u""}},
+      {u"\n\n", {u"", u""}},
+      {u"a\r\n\r\n", {u"a", u""}},
+      {u" \t\r\n\x0B", {u" \t", u"\x0B"}},
+      {std::u16string(u"a\0b\nc", 5), {std::u16string(u"a\0b", 3), u"c"}},
+  };
+  for (const auto& c : cases) {
+    const auto lines = platform::SplitLines(c.text);
+    EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.end()), c.lines) << N(c.text);
+  }
+  const std::u16string text = u"ab\r\ncd";
+  const auto lines = platform::SplitLines(text);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].data(), text.data() + 4);  // views into the text, not copies
+}
+
+// ---- files ---------------------------------------------------------------------------------------------
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override { dir_ = MakeTempDir(); }
+  void TearDown() override {
+    platform::SetSaveFaultForTesting(platform::SaveStep::Write, 0);
+    RemoveTree(dir_);
+  }
+  std::string Native(const std::string& name) const { return dir_ + "/" + name; }
+  std::u16string Path(const std::string& name) const { return PathText(Native(name)); }
+  std::string dir_;
+};
+
+TEST_F(Files, FileExistsIsTrueForFilesOnly) {
+  WriteBytes(Native("a.txt"), "x");
+  std::filesystem::create_directory(Native("folder"));
+  EXPECT_TRUE(platform::FileExists(Path("a.txt")));
+  EXPECT_FALSE(platform::FileExists(Path("folder")));
+  EXPECT_FALSE(platform::FileExists(Path("missing")));
+  EXPECT_FALSE(platform::FileExists(u""));
+  // A NUL would cut the path short and name "a.txt".
+  EXPECT_FALSE(platform::FileExists(Path("a.txt") + std::u16string(u"\0x", 2)));
+#ifndef _WIN32
+  std::filesystem::create_symlink(Native("a.txt"), Native("link"));
+  std::filesystem::create_symlink(Native("folder"), Native("folder-link"));
+  std::filesystem::create_symlink(Native("missing"), Native("dangling"));
+  EXPECT_TRUE(platform::FileExists(Path("link")));
+  EXPECT_FALSE(platform::FileExists(Path("folder-link")));
+  EXPECT_FALSE(platform::FileExists(Path("dangling")));
+#endif
+}
+
+TEST_F(Files, DeleteFileAtRemovesFilesOnly) {
+  WriteBytes(Native("a.txt"), "x");
+  std::filesystem::create_directory(Native("folder"));
+  EXPECT_FALSE(platform::DeleteFileAt(Path("folder")));
+  EXPECT_FALSE(platform::DeleteFileAt(Path("missing")));
+  EXPECT_FALSE(platform::DeleteFileAt(Path("a.txt") + std::u16string(u"\0x", 2)));
+  EXPECT_TRUE(platform::DeleteFileAt(Path("a.txt")));
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"folder"});
+}
+
+TEST_F(Files, LoadTextFileReadsTheSamplesInEveryEncoding) {
+  const auto cp932 = platform::LoadTextFile(SamplePath("tin-100-points-cp932.txt"));
+  const auto utf8 = platform::LoadTextFile(SamplePath("tin-100-points-utf8.txt"));
+  const auto utf16 = platform::LoadTextFile(SamplePath("every-kind-utf16le.txt"));
+  ASSERT_TRUE(cp932 && utf8 && utf16);
+  EXPECT_EQ(cp932->encoding, TextEncoding::Ansi);
+  EXPECT_EQ(utf8->encoding, TextEncoding::Utf8Bom);
+  EXPECT_EQ(utf16->encoding, TextEncoding::Utf16LE);
+  EXPECT_TRUE(cp932->text == utf8->text);
+  EXPECT_GT(platform::SplitLines(cp932->text).size(), 100u);
+  EXPECT_EQ(N(platform::SplitLines(utf16->text).at(0)).substr(0, 5), "file=");
+}
+
+TEST_F(Files, LoadTextFileFailsOnWhatIsNoReadableFile) {
+  std::filesystem::create_directory(Native("folder"));
+  EXPECT_FALSE(platform::LoadTextFile(Path("missing")));
+  EXPECT_FALSE(platform::LoadTextFile(Path("folder")));
+  EXPECT_FALSE(platform::LoadTextFile(u""));
+  WriteBytes(Native("empty"), "");
+  const auto empty = platform::LoadTextFile(Path("empty"));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->text, u"");
+}
+
+TEST_F(Files, TextFilesRoundTripInEveryEncodingUnderAJapaneseName) {
+  const AnsiCodePage cp932("CP932");
+  const std::u16string lines[] = {U("h#髙﨑 表示"), u"", U("lg0 ｱ \\ ～")};
+  for (const auto encoding :
+       {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    const std::u16string path = Path("図面 JWC_TEMP.TXT");
+    ASSERT_TRUE(platform::SaveTextFile(path, lines, 3, encoding));
+    const auto file = platform::LoadTextFile(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->encoding, encoding);
+    const auto read = platform::SplitLines(file->text);
+    EXPECT_EQ(std::vector<std::u16string>(read.begin(), read.end()),
+              std::vector<std::u16string>(lines, lines + 3));
+  }
+  EXPECT_EQ(Listing(dir_).size(), 1u);
+}
+
+TEST_F(Files, SaveBytesAtomicallyCreatesAndReplaces) {
+  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "first"));
+  EXPECT_EQ(ReadBytes(Native("a.txt")), "first");
+  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "second, longer"));
+  EXPECT_EQ(ReadBytes(Native("a.txt")), "second, longer");
+  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), ""));
+  EXPECT_EQ(ReadBytes(Native("a.txt")), "");
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(Files, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
+  std::filesystem::create_directory(Native("folder"));
+  WriteBytes(Native("folder/inside"), "x");
+  WriteBytes(Native("a.txt"), "old");
+  EXPECT_FALSE(platform::SaveBytesAtomically(Path("missing/a.txt"), "new"));
+  EXPECT_FALSE(platform::SaveBytesAtomically(Path("folder"), "new"));
+  EXPECT_FALSE(platform::SaveBytesAtomically(Path("a.txt") + std::u16string(u"\0x", 2), "new"));
+  EXPECT_FALSE(platform::SaveBytesAtomically(u"", "new"));
+  EXPECT_TRUE(std::filesystem::is_directory(Native("folder")));
+  EXPECT_EQ(ReadBytes(Native("a.txt")), "old");
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"a.txt", "folder"}));
+  EXPECT_EQ(Listing(Native("folder")), std::vector<std::string>{"inside"});
+}
+
+TEST_F(Files, AFaultAtAnyStepOfTheSaveKeepsTheOldFile) {
+  using platform::SaveStep;
+  const std::string big(3 * 1024 * 1024 + 5, 'x');  // several write pieces
+  const struct {
+    SaveStep step;
+    int nth;
+  } faults[] = {{SaveStep::Create, 1},
+                {SaveStep::Write, 1},
+                {SaveStep::Write, 3},
+                {SaveStep::Flush, 1},
+                {SaveStep::Rename, 1}};
+  WriteBytes(Native("a.txt"), "old");
+  for (const auto& fault : faults) {
+    platform::SetSaveFaultForTesting(fault.step, fault.nth);
+    EXPECT_FALSE(platform::SaveBytesAtomically(Path("a.txt"), big)) << static_cast<int>(fault.step);
+    EXPECT_EQ(ReadBytes(Native("a.txt")), "old");
+    EXPECT_EQ(Listing(dir_), std::vector<std::string>{"a.txt"});
+  }
+  // A fault strikes once, at the step and count it was set for.
+  platform::SetSaveFaultForTesting(SaveStep::Rename, 2);
+  EXPECT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "one"));
+  EXPECT_FALSE(platform::SaveBytesAtomically(Path("a.txt"), "two"));
+  EXPECT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "three"));
+  EXPECT_EQ(ReadBytes(Native("a.txt")), "three");
+  platform::SetSaveFaultForTesting(SaveStep::Write, 9);
+  platform::SetSaveFaultForTesting(SaveStep::Write, 0);
+  EXPECT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), big));
+  EXPECT_TRUE(ReadBytes(Native("a.txt")) == big);
+}
+
+#ifndef _WIN32
+TEST_F(Files, SaveKeepsThePermissionsOfTheReplacedFile) {
+  WriteBytes(Native("a.txt"), "old");
+  std::filesystem::permissions(Native("a.txt"), std::filesystem::perms(0640));
+  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "new"));
+  EXPECT_EQ(std::filesystem::status(Native("a.txt")).permissions(), std::filesystem::perms(0640));
+}
+#endif
+
+TEST(ExecutablePath, NamesThisTestProgram) {
+  const std::u16string path = platform::ExecutablePath();
+  EXPECT_TRUE(platform::FileExists(path)) << N(path);
+  EXPECT_NE(N(path).find("test_platform"), std::string::npos) << N(path);
+}
+
+// ---- locale and keyboard -------------------------------------------------------------------------------
+
+TEST(Locale, DecimalSeparatorCanBeOverriddenForTests) {
+  const char16_t system = platform::DecimalSeparator();
+  EXPECT_NE(system, 0);
+  EXPECT_EQ(platform::DecimalSeparator(), system);  // read once, stable
+  platform::SetDecimalSeparatorForTesting(u',');
+  EXPECT_EQ(platform::DecimalSeparator(), u',');
+  platform::SetDecimalSeparatorForTesting(0);
+  EXPECT_EQ(platform::DecimalSeparator(), system);
+}
+
+TEST(Locale, UpperCaseChangesLettersOnly) {
+  EXPECT_EQ(platform::UpperCase(u""), u"");
+  EXPECT_EQ(platform::UpperCase(u"true On t"), u"TRUE ON T");
+  EXPECT_EQ(platform::UpperCase(U("1１○真 #\\~z")), U("1１○真 #\\~Z"));
+  EXPECT_EQ(platform::UpperCase(Units({u'a', 0xD83D, 0xDE00, u'b', 0xDE00})),
+            Units({u'A', 0xD83D, 0xDE00, u'B', 0xDE00}));
+#ifdef _WIN32
+  EXPECT_EQ(platform::UpperCase(U("éｔｒｕｅ")), U("ÉＴＲＵＥ"));
+#endif
+}
+
+TEST(Keyboard, EscapeFollowsTheProbeAndThenTheInterrupt) {
+  platform::SetEscapeProbeForTesting([] { return true; });
+  EXPECT_TRUE(platform::EscapeDown());
+  platform::SetEscapeProbeForTesting(nullptr);
+  EXPECT_FALSE(platform::EscapeDown());
+#ifndef _WIN32
+  platform::InstallInterruptAsEscape();
+  EXPECT_FALSE(platform::EscapeDown());
+  std::raise(SIGINT);
+  EXPECT_TRUE(platform::EscapeDown());
+  platform::SetEscapeProbeForTesting([] { return false; });
+  EXPECT_FALSE(platform::EscapeDown());  // the probe wins
+  platform::SetEscapeProbeForTesting(nullptr);
+#endif
+}
+
+}  // namespace
