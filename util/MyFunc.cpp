@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/Platform.h"
 
@@ -121,10 +122,23 @@ int ParseExponent(const char* e, const char* end) {
   return sign * v;
 }
 
-// Rounds |x| (finite, non-zero) to 15 significant digits. The shortest round-trip form gives the same digits
-// whenever it has at most 15 of them, or when its digits beyond the 15th are not exactly a half (then no
-// 15-digit rounding boundary can lie between it and the exact value); only that tie needs exact formatting.
+// |x| rounded to 15 significant digits by exact formatting.
+Digits15 ExactDigits15(double x) {
+  Digits15 out;
+  char buffer[64];
+  auto exact = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
+  const char* e = static_cast<const char*>(std::memchr(buffer, 'e', static_cast<size_t>(exact.ptr - buffer)));
+  TrimAndStore(buffer, e, ParseExponent(e, exact.ptr), out);
+  return out;
+}
+
+// Rounds |x| (finite, non-zero) to 15 significant digits. For a normal double the shortest round-trip form
+// gives the same digits whenever it has at most 15 of them (half an ulp is below half a unit of the 15th
+// digit), or when its digits beyond the 15th are not exactly a half (then no 15-digit rounding boundary can
+// lie between it and the exact value); that tie, and the subnormals, whose ulp is far coarser, need exact
+// formatting.
 Digits15 RoundTo15(double x) {
+  if (x < std::numeric_limits<double>::min()) return ExactDigits15(x);
   Digits15 out;
   char buffer[64];
   auto shortest = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
@@ -140,12 +154,7 @@ Digits15 RoundTo15(double x) {
     return out;
   }
   const bool exactHalf = mantissa[15] == '5' && std::all_of(mantissa + 16, mantissa + n, [](char c) { return c == '0'; });
-  if (exactHalf) {
-    auto exact = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
-    e = static_cast<const char*>(std::memchr(buffer, 'e', static_cast<size_t>(exact.ptr - buffer)));
-    TrimAndStore(buffer, e, ParseExponent(e, exact.ptr), out);
-    return out;
-  }
+  if (exactHalf) return ExactDigits15(x);
   // Round the 15 leading digits half up by the 16th.
   if (mantissa[15] >= '5') {
     int i = 14;
