@@ -105,10 +105,13 @@ struct Digits15 {
 };
 
 void TrimAndStore(const char* first, const char* last, int scientificExponent, Digits15& out) {
+  // A local count stays in a register; out.count would be reloaded after every digit (a char may alias it).
+  int count = 0;
   for (; first != last; ++first) {
-    if (*first != '.') out.digits[static_cast<size_t>(out.count++)] = *first;
+    if (*first != '.') out.digits[static_cast<size_t>(count++)] = *first;
   }
-  while (out.count > 1 && out.digits[static_cast<size_t>(out.count - 1)] == '0') --out.count;
+  while (count > 1 && out.digits[static_cast<size_t>(count - 1)] == '0') --count;
+  out.count = count;
   out.exponent = scientificExponent + 1;
 }
 
@@ -142,11 +145,12 @@ Digits15 RoundTo15(double x) {
   Digits15 out;
   char buffer[64];
   auto shortest = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
-  const char* e = static_cast<const char*>(std::memchr(buffer, 'e', static_cast<size_t>(shortest.ptr - buffer)));
+  // One pass up to the 'e' that the scientific form always holds.
+  const char* e = buffer;
   char mantissa[20];
   int n = 0;
-  for (const char* p = buffer; p != e; ++p) {
-    if (*p != '.') mantissa[n++] = *p;
+  for (; *e != 'e'; ++e) {
+    if (*e != '.') mantissa[n++] = *e;
   }
   int exponent = ParseExponent(e, shortest.ptr);
   if (n <= 15) {
@@ -236,34 +240,38 @@ void AppendRealText(std::u16string& out, double x, char16_t separator) {
     out.push_back(u'0');
     return;
   }
-  if (x < 0) out.push_back(u'-');
+  // The text is laid out in a local buffer and appended once: the writer formats millions of numbers.
+  char16_t text[32];
+  char16_t* p = text;
+  if (x < 0) *p++ = u'-';
   const Digits15 r = RoundTo15(std::fabs(x));
   const auto digit = [&r](int i) { return static_cast<char16_t>(r.digits[static_cast<size_t>(i)]); };
   const int e = r.exponent;
   if (e >= -3 && e <= 15) {
     if (e <= 0) {
-      out.push_back(u'0');
-      out.push_back(separator);
-      out.append(static_cast<size_t>(-e), u'0');
-      for (int i = 0; i < r.count; ++i) out.push_back(digit(i));
+      *p++ = u'0';
+      *p++ = separator;
+      for (int i = e; i < 0; ++i) *p++ = u'0';
+      for (int i = 0; i < r.count; ++i) *p++ = digit(i);
     } else {
-      for (int i = 0; i < e; ++i) out.push_back(i < r.count ? digit(i) : u'0');
+      for (int i = 0; i < e; ++i) *p++ = i < r.count ? digit(i) : u'0';
       if (r.count > e) {
-        out.push_back(separator);
-        for (int i = e; i < r.count; ++i) out.push_back(digit(i));
+        *p++ = separator;
+        for (int i = e; i < r.count; ++i) *p++ = digit(i);
       }
     }
-    return;
+  } else {
+    *p++ = digit(0);
+    if (r.count > 1) {
+      *p++ = separator;
+      for (int i = 1; i < r.count; ++i) *p++ = digit(i);
+    }
+    *p++ = u'E';
+    char buffer[8];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, e - 1);
+    for (const char* c = buffer; c != result.ptr; ++c) *p++ = static_cast<char16_t>(*c);
   }
-  out.push_back(digit(0));
-  if (r.count > 1) {
-    out.push_back(separator);
-    for (int i = 1; i < r.count; ++i) out.push_back(digit(i));
-  }
-  out.push_back(u'E');
-  char buffer[8];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, e - 1);
-  AppendAscii(out, buffer, result.ptr);
+  out.append(text, static_cast<size_t>(p - text));
 }
 
 std::u16string RealToText(double x, char16_t separator) {
