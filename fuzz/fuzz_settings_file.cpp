@@ -1,0 +1,85 @@
+// Arbitrary bytes as the dialog's settings file: the dialog reads it when shown and writes it when closed.
+// Whatever it read, what it writes has the settings file's form, and a second run reads that and writes the
+// same bytes again.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "app/Unit1.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/Platform.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+std::string g_folder;
+
+std::string DatPath() {
+  return g_folder + "/vokta.dat";
+}
+
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One run of the dialog, shown and cancelled; returns the settings file it left.
+std::string RunDialog() {
+  widgets::HeadlessBackend backend;
+  TForm1 form(backend, platform::Utf8ToUtf16(g_folder + "/vokta.exe"));
+  form.FormShow();
+  form.FormClose();
+  return ReadAll(DatPath());
+}
+
+// The byte-order mark, then six lines each ending in CR LF, each a decimal integer (the last one 0 or 1).
+void CheckForm(std::string_view file) {
+  FUZZ_CHECK(file.substr(0, 3) == "\xEF\xBB\xBF");
+  file.remove_prefix(3);
+  for (int line = 1; line <= 6; ++line) {
+    const size_t end = file.find("\r\n");
+    FUZZ_CHECK(end != std::string_view::npos && end > 0);
+    const std::string_view value = file.substr(0, end);
+    FUZZ_CHECK(line < 6 ? value.find_first_not_of("-0123456789") == std::string_view::npos
+                        : value == "0" || value == "1");
+    file.remove_prefix(end + 2);
+  }
+  FUZZ_CHECK(file.empty());
+}
+
+}  // namespace
+
+// Each run saves the file twice, flushed to disk: in memory (/dev/shm) that costs nothing.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char inMemory[] = "/dev/shm/vokta-fuzz-settings-XXXXXX";
+  char onDisk[] = "/tmp/vokta-fuzz-settings-XXXXXX";
+  const char* name = mkdtemp(inMemory);
+  if (name == nullptr) name = mkdtemp(onDisk);
+  if (name == nullptr) std::abort();
+  g_folder = name;
+  std::atexit(RemoveFolder);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    std::ofstream out(DatPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const std::string first = RunDialog();
+  CheckForm(first);
+  FUZZ_CHECK(RunDialog() == first);
+  return 0;
+}

@@ -1,0 +1,91 @@
+// Arbitrary bytes as the transfer file: decoded exactly as a file is loaded (byte-order mark, else the ANSI
+// code page), split into lines and read into a drawing model; then what a tool does with the model: the
+// triangle search, re-emission of every entity and encoding of the answer in both of its encodings.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/TriangleSearch.h"
+#include "exchange/JwwGaibu.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// The search is a triple loop by definition; beyond this many lines an input only measures its cost.
+constexpr int32_t kSearchLines = 100;
+
+template <typename T>
+void CheckCount(int32_t count, const std::vector<T>& array) {
+  FUZZ_CHECK(count >= 0 && static_cast<size_t>(count) <= array.size());
+}
+
+// Every count fits its array, the counts add up to the drawing order, and every drawing-order entry names an
+// element that exists.
+void CheckModel(const TJGdata& jg) {
+  const int32_t counts[16] = {0,           jg.EntLineN, jg.EntCircN, jg.EntArcN,  jg.EntTextN, jg.EntPntN,
+                              jg.EntMarkN, jg.EntDimN,  jg.EntBlkN,  jg.EntSld2N, jg.EntSld3N, jg.EntSld4N,
+                              jg.EntSldCN, jg.EntSldEN, jg.EntSldON, jg.EntSldGN};
+  CheckCount(jg.EntN, jg.EntNo);
+  CheckCount(jg.EntLineN, jg.EntLine);
+  CheckCount(jg.EntCircN, jg.EntCirc);
+  CheckCount(jg.EntArcN, jg.EntArc);
+  CheckCount(jg.EntTextN, jg.EntText);
+  CheckCount(jg.EntPntN, jg.EntPnt);
+  CheckCount(jg.EntMarkN, jg.EntMark);
+  CheckCount(jg.EntDimN, jg.EntDim);
+  CheckCount(jg.EntBlkN, jg.EntBlk);
+  CheckCount(jg.EntSld2N, jg.EntSld2);
+  CheckCount(jg.EntSld3N, jg.EntSld3);
+  CheckCount(jg.EntSld4N, jg.EntSld4);
+  CheckCount(jg.EntSldCN, jg.EntSldC);
+  CheckCount(jg.EntSldEN, jg.EntSldE);
+  CheckCount(jg.EntSldON, jg.EntSldO);
+  CheckCount(jg.EntSldGN, jg.EntSldG);
+  int64_t total = 0;
+  for (int32_t kind = 1; kind <= 15; ++kind) total += counts[kind];
+  FUZZ_CHECK(total == jg.EntN);
+  for (int32_t i = 0; i < jg.EntN; ++i) {
+    const TJwwEntNo& entry = jg.EntNo[static_cast<size_t>(i)];
+    FUZZ_CHECK(entry.yn >= 1 && entry.yn <= 15);
+    FUZZ_CHECK(entry.no >= 0 && entry.no < counts[entry.yn]);
+  }
+}
+
+// A command line never holds a line break: one would split it into two commands for the host.
+void CheckBuffer(const TJGdata& jg) {
+  CheckCount(jg.t_MemN, jg.t_Mem);
+  for (int32_t i = 0; i < jg.t_MemN; ++i) {
+    FUZZ_CHECK(jg.t_Mem[static_cast<size_t>(i)].find_first_of(u"\r\n") == std::u16string::npos);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const platform::TextFile file =
+      platform::DecodeTextBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  TJGdata jg;
+  jg.MojiCode = file.encoding == platform::TextEncoding::Utf8Bom;
+  for (const std::u16string_view line : platform::SplitLines(file.text)) jg.ParseTempLine(line);
+  CheckModel(jg);
+
+  if (jg.EntLineN <= kSearchLines) {
+    int32_t pn = 0;
+    std::vector<TTriangleField> pz;
+    FindTrianglesIn(jg, pn, pz);
+    FUZZ_CHECK(pn >= 0 && static_cast<size_t>(pn) <= pz.size());
+  }
+
+  jg.S_Init();
+  jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  jg.S_EntAllp(3, 4, 5, 2, 1, 6, 2, 255);
+  CheckBuffer(jg);
+  for (const auto encoding : {platform::TextEncoding::Utf8Bom, platform::TextEncoding::Ansi}) {
+    std::string bytes;
+    platform::EncodeLines(jg.t_Mem.data(), static_cast<size_t>(jg.t_MemN), encoding, bytes);
+  }
+  return 0;
+}
