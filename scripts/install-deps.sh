@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(
   cmake make g++ clang libgtest-dev googletest libbenchmark-dev   # native build, tests, benchmarks, fuzzers
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64             # the Windows build
-  wine wine64                                                      # running it on Linux
+  wine wine64 fonts-wine                                           # running it on Linux
   xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic          # the dialog in an X server, screenshots
+  locales                                                          # a Japanese locale for Wine (the dialog's texts)
   librsvg2-bin zip python3                                         # pictures, the release package, checks
 )
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of Vokta: native unit tests, the Windows build's unit tests under Wine, the sanitizer build,
 # and the stages below. Installs what it needs first. Usage: scripts/test.sh [stage...]
-# Stages: native windows sanitize (default: all of them).
+# Stages: native windows sanitize e2e (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -30,8 +30,17 @@ stage_sanitize() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
 }
 
+# The real vokta.exe under Wine in a private X server, its answers compared with the native library's.
+stage_e2e() {
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$jobs" --target vokta-cli
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs" --target vokta
+  bash tests/e2e/run.sh build/windows build/native
+}
+
 stages=("$@")
-((${#stages[@]})) || stages=(native windows sanitize)
+((${#stages[@]})) || stages=(native windows sanitize e2e)
 for stage in "${stages[@]}"; do
   echo "==> $stage"
   "stage_$stage"
