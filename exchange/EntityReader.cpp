@@ -1,1 +1,240 @@
+// The entity lines of JWC_TEMP.TXT: each appends one entity to the model, except the line of a dimension,
+// which waits in EntSunLine for the "cs" text that completes it.
+#include <cmath>
+
 #include "exchange/JwwGaibu.h"
+#include "exchange/LineTokens.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+constexpr int32_t kDimensionTextNo = 2;  // "cs", the keyword that also closes a dimension
+
+// Index of a text keyword, -1 when the token is none.
+int32_t TextKeywordIndex(std::u16string_view t0) {
+  static constexpr std::u16string_view kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                      u"cp", u"ct", u"ck", u"cz", u"c2"};
+  for (int32_t i = 0; i < 10; ++i) {
+    if (t0 == kKeywords[i]) return i;
+  }
+  return -1;
+}
+
+struct Corner {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// Solid corners closer than this on both axes are one corner.
+bool Coincide(const Corner& a, const Corner& b) {
+  return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+}
+
+// The corners a solid keeps, by index, once coinciding ones are dropped.
+struct CornerPick {
+  int32_t n = 0;
+  int32_t at[4] = {};
+};
+
+CornerPick PickThree(const Corner* p) {
+  if (Coincide(p[0], p[1])) return {2, {0, 2}};
+  if (Coincide(p[1], p[2])) return {2, {0, 1}};
+  return {3, {0, 1, 2}};
+}
+
+CornerPick PickFour(const Corner* p) {
+  const bool c12 = Coincide(p[0], p[1]), c13 = Coincide(p[0], p[2]), c14 = Coincide(p[0], p[3]);
+  const bool c23 = Coincide(p[1], p[2]), c24 = Coincide(p[1], p[3]), c34 = Coincide(p[2], p[3]);
+  if (c12 && c13) return {2, {0, 3}};
+  if (c23 && c24) return {2, {0, 1}};
+  if (c12 && c34) return {2, {0, 2}};
+  if (c14 || c24 || c34) return {3, {0, 1, 2}};
+  if (c13 || c23) return {3, {0, 1, 3}};
+  if (c12) return {3, {0, 2, 3}};
+  return {4, {0, 1, 2, 3}};
+}
+
+void PlaceCorner(const Corner& c, double& x, double& y) {
+  x = c.x;
+  y = c.y;
+}
+
+void FillCircle(TJwwEntCircle& c, const TLineTokens& t) {
+  c.cx = t.Real(1);
+  c.cy = t.Real(2);
+  c.cr = t.Real(3);
+}
+
+void FillArc(TJwwEntArc& a, const TLineTokens& t) {
+  a.cx = t.Real(1);
+  a.cy = t.Real(2);
+  a.cr = t.Real(3);
+  a.sa = t.Real(4);
+  a.ea = t.Real(5);
+  a.he = t.Real(6);
+  a.ka = t.Real(7);
+}
+
+// Points and markers take the point colour, not the entity colour.
+void FillPoint(TJwwEntPnt& p, const TLineTokens& t, int32_t colour) {
+  p.att.Col = colour;
+  p.px = t.Real(1);
+  p.py = t.Real(2);
+}
+
+void FillMark(TJwwEntMark& m, const TLineTokens& t, int32_t colour) {
+  m.att.Col = colour;
+  m.px = t.Real(1);
+  m.py = t.Real(2);
+  m.bai = t.Real(3);
+  m.ang = t.Real(4);
+  m.cod = t.Int(5);
+}
+
+void FillBlock(TJwwEntBlk& b, const TLineTokens& t) {
+  b.px = t.Real(1);
+  b.py = t.Real(2);
+  b.nam = t[3];
+}
+
+void FillSolidC(TJwwEntSldC& s, const TLineTokens& t, int32_t colour) {
+  s.Color = colour;
+  s.cx = t.Real(1);
+  s.cy = t.Real(2);
+  s.cr = t.Real(3);
+  s.he = t.Real(4);
+  s.ka = t.Real(5);
+  s.sa = t.Real(6);
+  s.da = t.Real(7);
+  s.fl = t.Int(8);
+}
+
+void FillSolidD(TJwwEntSldD& s, const TLineTokens& t, int32_t colour) {
+  s.Color = colour;
+  s.cx = t.Real(1);
+  s.cy = t.Real(2);
+  s.cr = t.Real(3);
+  s.he = t.Real(4);
+  s.ka = t.Real(5);
+  s.sa = t.Real(6);
+  s.da = t.Real(7);
+  s.ri = t.Real(8);
+}
+
+}  // namespace
+
+void TJGdata::ReadEntityLine(const TLineTokens& t) {
+  const std::u16string_view t0 = t[0];
+  const int32_t n = t.Count();
+  const int32_t textNo = TextKeywordIndex(t0);
+  if (t0 == u"ci" && n == 4) {
+    FillCircle(AppendEntity(kKindCircle, EntCirc, EntCircN), t);
+  } else if (t0 == u"ci" && n >= 8) {
+    FillArc(AppendEntity(kKindArc, EntArc, EntArcN), t);
+  } else if (textNo >= 0 && n >= 6) {
+    if (textNo == kDimensionTextNo && w_DimFl) {
+      ReadDimension(t);
+    } else {
+      FillText(AppendEntity(kKindText, EntText, EntTextN), textNo, t);
+    }
+  } else if (t0 == u"pt" && n == 3) {
+    FillPoint(AppendEntity(kKindPoint, EntPnt, EntPntN), t, w_PtCol);
+  } else if (t0 == u"pt" && n >= 6) {
+    FillMark(AppendEntity(kKindMark, EntMark, EntMarkN), t, w_PtCol);
+  } else if (t0 == u"BL" && n >= 4) {
+    FillBlock(AppendEntity(kKindBlock, EntBlk, EntBlkN), t);
+  } else if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
+    ReadSolid(t);
+  } else if (t0 == u"sc" && n >= 9) {
+    FillSolidC(AppendEntity(kKindSolidC, EntSldC, EntSldCN), t, w_SlCol);
+  } else if (t0 == u"se" && n >= 9) {
+    FillSolidC(AppendEntity(kKindSolidE, EntSldE, EntSldEN), t, w_SlCol);
+  } else if (t0 == u"so" && n >= 9) {
+    FillSolidD(AppendEntity(kKindSolidO, EntSldO, EntSldON), t, w_SlCol);
+  } else if (t0 == u"sg" && n >= 9) {
+    FillSolidD(AppendEntity(kKindSolidG, EntSldG, EntSldGN), t, w_SlCol);
+  } else if (n == 4) {
+    // Any other line of four tokens is a line, its first token read as a number too. It keeps a curve or
+    // a dimension open.
+    ReadLine(t);
+    EndEntity(false);
+    return;
+  } else {
+    return;  // not an entity line
+  }
+  EndEntity(true);
+}
+
+void TJGdata::EndEntity(bool endsModes) {
+  w_Attr = 0;
+  w_IPNo = 0;
+  if (!endsModes) return;
+  w_CrvFl = false;
+  w_DimFl = false;
+}
+
+// A text takes its colour and sizes from the text kind in force, not from the entity colour.
+void TJGdata::FillText(TJwwEntText& text, int32_t no, const TLineTokens& t) const {
+  text.no = no;
+  SetEntText(text);
+  text.x1 = t.Real(1);
+  text.y1 = t.Real(2);
+  text.x2 = t.Real(3);
+  text.y2 = t.Real(4);
+  text.st = t[5];
+}
+
+// "msg", the dimension line, then this "cs" line: the dimension takes the pending line with the attributes
+// it had, and the text with the attributes in force now.
+void TJGdata::ReadDimension(const TLineTokens& t) {
+  TJwwEntDim& dim = AppendEntity(kKindDim, EntDim, EntDimN);
+  dim.lin = EntSunLine;
+  dim.lin.CrvNo = 0;
+  SetEntAttr(dim.txt.att);
+  FillText(dim.txt, kDimensionTextNo, t);
+}
+
+// "sl" with two, three or four corners; coinciding corners are dropped, which may make a smaller solid.
+void TJGdata::ReadSolid(const TLineTokens& t) {
+  const int32_t corners = t.Count() == 5 ? 2 : t.Count() == 7 ? 3 : 4;
+  Corner p[4];
+  for (int32_t i = 0; i < corners; ++i) p[i] = Corner{t.Real(2 * i + 1), t.Real(2 * i + 2)};
+  const CornerPick pick = corners == 2 ? CornerPick{2, {0, 1}} : corners == 3 ? PickThree(p) : PickFour(p);
+  const auto corner = [&p, &pick](int32_t i) { return p[pick.at[i]]; };
+  if (pick.n == 2) {
+    TJwwEntSld2& s = AppendEntity(kKindSolid2, EntSld2, EntSld2N);
+    s.Color = w_SlCol;
+    PlaceCorner(corner(0), s.x1, s.y1);
+    PlaceCorner(corner(1), s.x2, s.y2);
+  } else if (pick.n == 3) {
+    TJwwEntSld3& s = AppendEntity(kKindSolid3, EntSld3, EntSld3N);
+    s.Color = w_SlCol;
+    PlaceCorner(corner(0), s.x1, s.y1);
+    PlaceCorner(corner(1), s.x2, s.y2);
+    PlaceCorner(corner(2), s.x3, s.y3);
+  } else {
+    TJwwEntSld4& s = AppendEntity(kKindSolid4, EntSld4, EntSld4N);
+    s.Color = w_SlCol;
+    PlaceCorner(corner(0), s.x1, s.y1);
+    PlaceCorner(corner(1), s.x2, s.y2);
+    PlaceCorner(corner(2), s.x3, s.y3);
+    PlaceCorner(corner(3), s.x4, s.y4);
+  }
+}
+
+// In dimension mode the line is held for the dimension; otherwise it is a line entity, of the open curve if
+// any.
+void TJGdata::ReadLine(const TLineTokens& t) {
+  TJwwEntLine* line = &EntSunLine;
+  if (w_DimFl) {
+    SetEntAttr(EntSunLine.att);
+    EntSunLine.CrvNo = 0;
+  } else {
+    line = &AppendEntity(kKindLine, EntLine, EntLineN);
+    line->CrvNo = w_CrvFl ? w_CrvNo : 0;
+  }
+  line->x1 = t.Real(0);
+  line->y1 = t.Real(1);
+  line->x2 = t.Real(2);
+  line->y2 = t.Real(3);
+}

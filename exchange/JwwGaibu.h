@@ -151,6 +151,8 @@ enum TJwwKind : int32_t {
   kKindSolidG = 15,
 };
 
+class TLineTokens;
+
 class TJGdata {
   friend struct TJGdataProbe;  // tests look at the write state
 
@@ -375,6 +377,20 @@ class TJGdata {
   // Fills a text's cc value, kind number, sizes, colour and font from the write state (the sizes and colour
   // of a kind 1..10 come from Mojisyu).
   void SetEntText(TJwwEntText& t) const;
+
+  // The reader: one tokenizer buffer per file, then the handlers of the line groups in the host's order.
+  void ParseTempLine(std::u16string_view line, TLineTokens& tokens);
+  bool ReadHeaderLine(const TLineTokens& t);
+  bool ReadNameLine(const TLineTokens& t);
+  bool ReadAttributeLine(const TLineTokens& t);
+  bool ReadModeLine(const TLineTokens& t);
+  bool ReadIndicatedPoint(const TLineTokens& t);
+  void ReadEntityLine(const TLineTokens& t);
+  void ReadDimension(const TLineTokens& t);
+  void ReadSolid(const TLineTokens& t);
+  void ReadLine(const TLineTokens& t);
+  void FillText(TJwwEntText& text, int32_t no, const TLineTokens& t) const;
+  void EndEntity(bool endsModes);
 
   int32_t ColByIndex(int32_t index) const;
   int32_t LtpByIndex(int32_t index) const;
