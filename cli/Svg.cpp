@@ -117,7 +117,10 @@ class SvgWriter : public PreviewSink {
   void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
     out_ += "<path d=\"";
     for (const PreviewRing& ring : rings) Path(ring, true);
+    // Outlined in its own colour too, so that solids that share an edge show no seam between them.
     out_ += "\" fill=\"";
+    AppendColour(out_, rgb);
+    out_ += "\" stroke=\"";
     AppendColour(out_, rgb);
     out_ += "\"/>\n";
   }
@@ -221,7 +224,9 @@ std::string RenderSvg(const TJGdata& jg) {
   AppendNumber(out, view.width);
   out += ' ';
   AppendNumber(out, view.height);
-  out += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" stroke-width=\"";
+  out +=
+      "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" fill-rule=\"evenodd\" "
+      "stroke-width=\"";
   AppendNumber(out, view.pixel);
   out +=
       "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\" "

@@ -1,0 +1,466 @@
+// vokta-cli run in-process: argument handling and exit statuses, the answers of fill and attributes against
+// the library's own flow, the JSON and SVG primitives, and models that break their own rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/FillJob.h"
+#include "app/Unit1.h"
+#include "cli/Cli.h"
+#include "cli/Json.h"
+#include "cli/JsonWriter.h"
+#include "cli/PreviewShapes.h"
+#include "cli/Svg.h"
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CliRun RunTool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  CliRun run;
+  run.status = RunCli(args, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::string Sample(std::string_view name) {
+  return N(SamplePath(name));
+}
+
+// Messages are single lines that name the program.
+void ExpectOneMessage(const CliRun& run, std::string_view fragment) {
+  EXPECT_EQ(run.err.rfind("vokta-cli", 0), 0u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find(fragment), std::string::npos) << run.err;
+}
+
+// A folder of its own holding a copy of one sample as JWC_TEMP.TXT.
+class CliFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = MakeTempDir(); }
+  void TearDown() override { RemoveTree(dir_); }
+
+  std::string Copy(std::string_view sample, std::string_view name = "JWC_TEMP.TXT") {
+    const std::string path = dir_ + "/" + std::string(name);
+    WriteBytes(path, ReadBytes(Sample(sample)));
+    return path;
+  }
+  std::string Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+  std::string dir_;
+};
+
+// ---- arguments
+
+TEST_F(CliFiles, UsageErrorsExitTwoWithOneMessageAndTouchNothing) {
+  const std::string file = Copy("worked-exchange.txt");
+  const std::string original = ReadBytes(file);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no command"},
+      {{"frobnicate"}, "unknown command"},
+      {{"fill", "--bogus"}, "unknown option --bogus"},
+      {{"fill", "-x"}, "unknown option -x"},
+      {{"fill", "--colour", "266"}, "0..265"},
+      {{"fill", "--colour=-1"}, "0..265"},
+      {{"fill", "--colour", "2x"}, "0..265"},
+      {{"fill", "--colour", "+2"}, "0..265"},
+      {{"fill", "--rgb", "1,2"}, "R,G,B"},
+      {{"fill", "--rgb", "1,2,3,4"}, "R,G,B"},
+      {{"fill", "--rgb", "256,0,0"}, "R,G,B"},
+      {{"fill", "--rgb", "0,-1,0"}, "R,G,B"},
+      {{"fill", "--colour", "1", "--rgb", "1,2,3"}, "together"},
+      {{"fill", "--curve=yes"}, "takes no value"},
+      {{"fill", "--output"}, "needs a value"},
+      {{"fill", "a.txt", "b.txt"}, "more than one FILE"},
+      {{"attributes", "--layer", "x"}, "--layer takes an integer"},
+      {{"attributes", "--width", "2147483648"}, "--width takes an integer"},
+      {{"attributes", "--colour", ""}, "--colour takes an integer"},
+      {{"dump", "--output", "x.json"}, "unknown option --output"},
+      {{"preview", "--rgb", "1,2,3"}, "unknown option --rgb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    // The options are checked before FILE is read, and FILE is not rewritten.
+    std::vector<std::string> args = c.args;
+    if (!args.empty()) args.insert(args.begin() + 1, file);
+    const CliRun run = RunTool(args);
+    EXPECT_EQ(run.status, kStatusFailed);
+    EXPECT_EQ(run.out, "");
+    ExpectOneMessage(run, c.message);
+    EXPECT_EQ(ReadBytes(file), original);
+  }
+}
+
+TEST(CliArguments, HelpAndVersion) {
+  for (const std::string command : {"fill", "attributes", "dump", "preview"}) {
+    // --help wins over everything else on the line, a missing FILE included.
+    const CliRun run = RunTool({command, "--help", "missing.txt"});
+    EXPECT_EQ(run.status, kStatusDone);
+    EXPECT_EQ(run.out.rfind("Usage: vokta-cli " + command, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(RunTool({"--help"}).out.rfind("Usage: vokta-cli COMMAND", 0), 0u);
+  const CliRun version = RunTool({"--version"});
+  EXPECT_EQ(version.status, kStatusDone);
+  EXPECT_EQ(version.out.rfind("vokta-cli 1.", 0), 0u) << version.out;
+}
+
+TEST_F(CliFiles, MissingOrUnreadableFileExitsTwoAndWritesNothing) {
+  const std::string answer = Path("answer.txt");
+  for (const std::string& file : {Path("missing.txt"), dir_}) {
+    for (const std::string command : {"fill", "attributes", "dump", "preview"}) {
+      SCOPED_TRACE(command + " " + file);
+      std::vector<std::string> args{command, file};
+      if (command != "dump") args.push_back("--output=" + answer);
+      const CliRun run = RunTool(args);
+      EXPECT_EQ(run.status, kStatusFailed);
+      EXPECT_EQ(run.out, "");
+      ExpectOneMessage(run, "cannot read " + file);
+      EXPECT_EQ(ReadBytes(answer), "");
+    }
+  }
+}
+
+TEST_F(CliFiles, UnwritableOutputIsReportedNotSuccess) {
+  const std::string file = Copy("worked-exchange.txt");
+  const std::string original = ReadBytes(file);
+  // A folder, and a path inside a folder that does not exist.
+  for (const std::string& output : {dir_, Path("no-such-folder/answer.txt")}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"fill", "--colour", "2"}, {"attributes"}, {"preview"}}) {
+      std::vector<std::string> full = args;
+      full.insert(full.end(), {"--output", output, file});
+      SCOPED_TRACE(::testing::PrintToString(full));
+      const CliRun run = RunTool(full);
+      EXPECT_EQ(run.status, kStatusFailed);
+      ExpectOneMessage(run, "cannot write");
+      EXPECT_EQ(ReadBytes(file), original);
+    }
+  }
+}
+
+// ---- fill
+
+// The answer of the dialog run headless on `source` in a folder of its own: shown, the choice set, OK.
+std::string DialogFillAnswer(const std::string& source, const TFillChoice& choice) {
+  const std::string dir = MakeTempDir();
+  WriteBytes(dir + "/JWC_TEMP.TXT", ReadBytes(source));
+  {
+    widgets::HeadlessBackend backend;
+    TForm1 form(backend, PathText(dir + "/vokta.exe"));
+    form.Show();
+    form.ComboBox1.SetItemIndex(choice.col);
+    form.CheckBox1.SetChecked(choice.sc1 == 1);
+    form.SpeedButton1.SetFontColor(choice.sc2);
+    form.CheckBox2.SetChecked(choice.curve);
+    form.Button1.Click();
+  }
+  const std::string answer = ReadBytes(dir + "/JWC_TEMP.TXT");
+  RemoveTree(dir);
+  return answer;
+}
+
+TEST_F(CliFiles, FillAnswersTheWorkedExchange) {
+  const std::string file = Copy("worked-exchange.txt");
+  const CliRun run = RunTool({"fill", "--colour", "2", file});
+  EXPECT_EQ(run.status, kStatusDone) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(file), "lg0\r\nly0\r\nlc2\r\nsl 0 0 10 0 0 10\r\n");
+}
+
+TEST_F(CliFiles, FillAnswerIsTheDialogsByteForByte) {
+  struct Case {
+    std::vector<std::string> options;
+    TFillChoice choice;
+  };
+  const std::vector<Case> cases = {
+      {{}, TFillChoice{0, 0, 0, false}},
+      {{"--colour", "265", "--curve"}, TFillChoice{265, 0, 0, true}},
+      {{"--rgb", "255,128,1"}, TFillChoice{0, 1, 255 + 128 * 256 + 65536, false}},
+      {{"--rgb=0,0,255", "--curve"}, TFillChoice{0, 1, 255 * 65536, true}},
+  };
+  for (const char* sample : {"tin-100-points-cp932.txt", "tin-100-points-utf8.txt", "two-scales.txt",
+                             "curves-and-dimensions.txt", "same-point-tolerance.txt"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(sample) + " " + ::testing::PrintToString(c.options));
+      const std::string file = Copy(sample);
+      std::vector<std::string> args{"fill"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), {"--output", Path("cli.txt"), file});
+      const CliRun run = RunTool(args);
+      EXPECT_EQ(run.status, kStatusDone) << run.err;
+      EXPECT_EQ(ReadBytes(Path("cli.txt")), DialogFillAnswer(file, c.choice));
+      EXPECT_EQ(ReadBytes(file), ReadBytes(Sample(sample)));  // --output leaves FILE alone
+    }
+  }
+}
+
+TEST_F(CliFiles, FillWithoutTriangleAnswersTheCommentAndExitsOne) {
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"lg0\r\nly0\r\n0 0 10 0\r\n10 0 10 10\r\n", "no triangle"},
+      {"lg0\r\nly0\r\nci 0 0 5\r\n", "no line entities"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string file = Path("JWC_TEMP.TXT");
+    WriteBytes(Path("host.txt"), c.content);
+    WriteBytes(file, c.content);
+    const CliRun run = RunTool({"fill", file});
+    EXPECT_EQ(run.status, kStatusNothingToAnswer);
+    ExpectOneMessage(run, c.message);
+    const std::string answer = ReadBytes(file);
+    EXPECT_EQ(answer.rfind("h#", 0), 0u) << answer;
+    EXPECT_EQ(answer, DialogFillAnswer(Path("host.txt"), TFillChoice{}));
+  }
+}
+
+// ---- attributes
+
+TEST_F(CliFiles, AttributesPassTheOptionsInTheLibrarysOrder) {
+  struct Case {
+    std::vector<std::string> options;
+    bool curves;
+    int32_t a[8];
+  };
+  const std::vector<Case> cases = {
+      {{}, false, {-1, -1, -1, -1, -1, -1, -1, 0}},
+      {{"--group-curves"}, true, {-1, -1, -1, -1, -1, -1, -1, 0}},
+      {{"--layer-group", "2", "--layer", "16", "--colour", "10", "--line-type", "3", "--width", "5",
+        "--text-colour", "6", "--cc", "7", "--solid-colour", "255"},
+       false,
+       {2, 16, 10, 3, 5, 6, 7, 255}},
+      {{"--solid-colour=-3", "--cc", "0", "--text-colour", "-2", "--group-curves", "--colour", "4"},
+       true,
+       {-1, -1, 4, -1, -1, -2, 0, -3}},
+  };
+  for (const char* sample : {"every-kind-utf16le.txt", "curves-and-dimensions.txt"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(sample) + " " + ::testing::PrintToString(c.options));
+      const std::string file = Copy(sample);
+      std::vector<std::string> args{"attributes"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.push_back(file);
+      const CliRun run = RunTool(args);
+      EXPECT_EQ(run.status, kStatusDone) << run.err;
+
+      TJGdata jg;
+      jg.OpenTempFile(SamplePath(sample));
+      jg.S_Init();
+      (jg.*(c.curves ? &TJGdata::S_EntAllp : &TJGdata::S_EntAll))(c.a[0], c.a[1], c.a[2], c.a[3], c.a[4],
+                                                                  c.a[5], c.a[6], c.a[7]);
+      ASSERT_TRUE(jg.WriteTempFile(PathText(Path("library.txt"))));
+      EXPECT_EQ(ReadBytes(file), ReadBytes(Path("library.txt")));
+    }
+  }
+}
+
+// ---- dump
+
+TEST(CliJson, NumbersReadBackExactlyAndStayValidJson) {
+  struct Case {
+    double value;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {0.1, "0.1"},
+      {100.0, "100"},
+      {1e22, "1e+22"},
+      {1e-7, "1e-07"},
+      {5e-324, "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::nan(""), "\"NaN\""},
+      {std::numeric_limits<double>::infinity(), "\"Infinity\""},
+      {-std::numeric_limits<double>::infinity(), "\"-Infinity\""},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    AppendJsonNumber(text, c.value);
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST(CliJson, StringsAreEscapedAndKeepEveryCodeUnit) {
+  struct Case {
+    std::u16string text;
+    std::string json;
+  };
+  const std::vector<Case> cases = {
+      {u"", "\"\""},
+      {u"a\"b\\c/", "\"a\\\"b\\\\c/\""},
+      {u"\n\r\t\b\f\x01\x1f", "\"\\n\\r\\t\\b\\f\\u0001\\u001F\""},
+      {u"三角形", "\"三角形\""},
+      {u"\U0001F600", "\"\xF0\x9F\x98\x80\""},            // a surrogate pair becomes one UTF-8 character
+      {std::u16string{u'\xD83D', u'x'}, "\"\\uD83Dx\""},  // a lone high surrogate
+      {std::u16string{u'x', u'\xDE00'}, "\"x\\uDE00\""},  // a lone low surrogate
+      {std::u16string{u'\xDE00', u'\xD83D'}, "\"\\uDE00\\uD83D\""},  // reversed pair
+  };
+  for (const Case& c : cases) {
+    std::string json;
+    AppendJsonString(json, c.text);
+    EXPECT_EQ(json, c.json) << N(c.text);
+  }
+}
+
+// A model with a non-finite coordinate, a drawing-order entry that points at nothing and one of an unknown
+// kind: the dump and the picture name what is there and pass over the rest.
+TJGdata BrokenModel() {
+  TJGdata jg;
+  jg.SetEntNo(kKindLine, 0);
+  jg.EntLineN = 1;
+  jg.EntLine.resize(1);
+  jg.EntLine[0].x1 = std::numeric_limits<double>::infinity();
+  jg.EntLine[0].y2 = std::nan("");
+  jg.SetEntNo(kKindCircle, 5);  // no circle exists
+  jg.SetEntNo(99, 0);
+  jg.SetEntNo(kKindPoint, 0);
+  jg.EntPntN = 1;
+  jg.EntPnt.resize(1);
+  jg.EntPnt[0].px = 3.0;
+  return jg;
+}
+
+TEST(CliJson, DumpOfABrokenModel) {
+  std::ostringstream out;
+  WriteModelJson(BrokenModel(), out);
+  const std::string json = out.str();
+  EXPECT_NE(json.find("\"x1\":\"Infinity\""), std::string::npos);
+  EXPECT_NE(json.find("\"y2\":\"NaN\""), std::string::npos);
+  EXPECT_NE(json.find("{\"yn\":2,\"index\":5}"), std::string::npos);
+  EXPECT_NE(json.find("{\"yn\":99,\"index\":0}"), std::string::npos);
+  EXPECT_NE(json.find("\"px\":3,\"py\":0}"), std::string::npos);
+}
+
+TEST(CliJson, DumpOfTheWorkedExchange) {
+  const CliRun run = RunTool({"dump", Sample("worked-exchange.txt")});
+  ASSERT_EQ(run.status, kStatusDone) << run.err;
+  EXPECT_EQ(run.out.rfind("{\n  \"MojiCode\":false,\n  \"Jikukaku\":", 0), 0u) << run.out.substr(0, 80);
+  EXPECT_NE(
+      run.out.find("\n    {\"yn\":1,\"index\":1,\"att\":{\"IPNo\":0,\"LGrp\":0,\"Lay\":0,\"Col\":1,\"Ltp\":1,"
+                   "\"Wid\":0,\"Attr\":0},\"CrvNo\":0,\"x1\":10,\"y1\":0,\"x2\":0,\"y2\":10},\n"),
+      std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.substr(run.out.size() - 8), "}\n  ]\n}\n");
+}
+
+// ---- preview
+
+struct Shape {
+  std::string kind;
+  std::vector<PreviewPoint> points;
+  int32_t rgb;
+};
+
+class ShapeLog : public PreviewSink {
+ public:
+  void Stroke(const PreviewRing& points, int32_t rgb, double) override {
+    shapes.push_back({"stroke", points, rgb});
+  }
+  void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
+    for (const PreviewRing& ring : rings) shapes.push_back({"fill", ring, rgb});
+  }
+  void Dot(PreviewPoint at, int32_t rgb) override { shapes.push_back({"dot", {at}, rgb}); }
+  void Text(PreviewPoint at, double, double, double, std::u16string_view, int32_t rgb) override {
+    shapes.push_back({"text", {at}, rgb});
+  }
+  std::vector<Shape> shapes;
+};
+
+// The shapes of the entities that the given transfer-file lines (separated by LF) describe.
+std::vector<Shape> ShapesOf(const std::string& fileText) {
+  TJGdata jg;
+  const std::u16string text = U(fileText);
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(u'\n', start), text.size());
+    jg.ParseTempLine(std::u16string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
+  ShapeLog log;
+  DrawModel(jg, 1.0, log);
+  return log.shapes;
+}
+
+TEST(CliPreview, ScalesColoursAndCurves) {
+  const int32_t red = 255, cyan = 0 + 192 * 256 + 192 * 65536;
+  // Layer group 1 at scale 100: the line is drawn at a hundredth, unless the file is in drawing-size units.
+  auto shapes = ShapesOf("hs 1 100 1 1 1 1 1 1 1 1 1 1 1 1 1 1\nlg1\nly0\nlc1\n0 0 200 100");
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0].kind, "stroke");
+  EXPECT_DOUBLE_EQ(shapes[0].points[1].x, 2.0);
+  EXPECT_DOUBLE_EQ(shapes[0].points[1].y, 1.0);
+  EXPECT_EQ(shapes[0].rgb, cyan);
+  shapes = ShapesOf("hs 1 100 1 1 1 1 1 1 1 1 1 1 1 1 1 1\nbz\nlg1\n0 0 200 100");
+  EXPECT_DOUBLE_EQ(shapes.at(0).points[1].x, 200.0);
+
+  // A solid of colour 10 takes its own RGB colour; any other solid the display colour of its number.
+  shapes = ShapesOf("lc10 255\nsl 0 0 1 0 0 1\nlc102\nsl 0 0 1 0 0 1");
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].kind, "fill");
+  EXPECT_EQ(shapes[0].rgb, red);
+  EXPECT_EQ(shapes[1].rgb, red);
+  EXPECT_EQ(shapes[0].points.size(), 3u);
+
+  // An arc from 0 to 90 degrees runs counter-clockwise through the first quadrant only; one from 270 to 0
+  // through the fourth.
+  for (const auto& [line, sign] :
+       {std::pair{"ci 0 0 10 0 90 1 0", 1.0}, std::pair{"ci 0 0 10 270 0 1 0", -1.0}}) {
+    shapes = ShapesOf(line);
+    ASSERT_EQ(shapes.size(), 1u);
+    for (const PreviewPoint& p : shapes[0].points) {
+      EXPECT_GE(p.x, -1e-9);
+      EXPECT_GE(p.y * sign, -1e-9);
+      EXPECT_NEAR(std::hypot(p.x, p.y), 10.0, 1e-9);
+    }
+  }
+  // A ring solid over a full turn is two rings filled even-odd.
+  EXPECT_EQ(ShapesOf("so 0 0 10 1 0 0 360 4").size(), 2u);
+}
+
+TEST(CliPreview, PictureIsYUpAndEscapesTexts) {
+  TJGdata jg = BrokenModel();  // the non-finite line and the empty entries are left out
+  jg.SetEntNo(kKindText, 0);
+  jg.EntTextN = 1;
+  jg.EntText.resize(1);
+  TJwwEntText& text = jg.EntText[0];
+  text.x1 = 3.0;
+  text.y1 = 10.0;
+  text.x2 = 1.0;
+  text.mh = 2.5;
+  text.st = u"a<b>&\"c\" \x01" + std::u16string(1, u'\xD800');
+  const std::string svg = RenderSvg(jg);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_NE(svg.find(">a&lt;b&gt;&amp;&quot;c&quot; \xEF\xBF\xBD\xEF\xBF\xBD</text>"), std::string::npos)
+      << svg;
+  // The point at y 0 lies below the text's reference point at y 10.
+  const auto number = [&](const std::string& key, size_t from) {
+    const size_t at = svg.find(key + "=\"", from) + key.size() + 2;
+    return std::stod(svg.substr(at, svg.find('"', at) - at));
+  };
+  const double dotY = number("cy", svg.find("<circle"));
+  const double textY = number("y", svg.find("<text"));
+  EXPECT_GT(dotY, textY);
+}
+
+}  // namespace
