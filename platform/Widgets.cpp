@@ -23,7 +23,7 @@ void TControl::SetCaption(std::u16string caption) {
 }
 
 const TFont& TControl::Font() const {
-  return ownFont_ ? *ownFont_ : form_.FormFont();
+  return ownFont_ ? *ownFont_ : form_.Font();
 }
 
 void TControl::Changed() {
@@ -99,8 +99,8 @@ TForm::TForm(Backend& backend, std::u16string caption, int32_t clientWidth, int3
              TColor color, TFont font)
     : TControl(*this, nullptr, TControlKind::Form, TRect{0, 0, clientWidth, clientHeight}),
       backend_(backend),
-      color_(color),
-      font_(std::move(font)) {
+      color_(color) {
+  ownFont_ = std::move(font);
   SetCaption(std::move(caption));
 }
 

@@ -33,9 +33,9 @@ struct TSize {
 
 struct TFont {
   std::u16string Name = u"Tahoma";
-  int32_t Height = 13;  // character height in pixels
-  TColor Color = kBlack;
-  int32_t Charset = 1;  // the system's default; 128 is Shift-JIS
+  int32_t Height = 13;    // character height in pixels
+  TColor Color = kBlack;  // for captions a control draws itself; the standard controls use the system's
+  int32_t Charset = 1;    // the system's default; 128 is Shift-JIS
 };
 constexpr int32_t kShiftJisCharset = 128;
 
@@ -59,7 +59,6 @@ class TControl {
   void SetCaption(std::u16string caption);
   // The font is the form's unless the control was given its own.
   const TFont& Font() const;
-  bool HasOwnFont() const { return ownFont_.has_value(); }
 
   // The backend's handle of the real control (an HWND on Windows); null while there is none.
   void* Handle = nullptr;
@@ -192,7 +191,6 @@ class TForm : public TControl {
   int32_t ClientWidth() const { return Bounds().Right; }
   int32_t ClientHeight() const { return Bounds().Bottom; }
   TColor Color() const { return color_; }
-  const TFont& FormFont() const { return font_; }
   // Every control of the form, parents before children, siblings in tab order.
   const std::vector<TControl*>& Controls() const { return controls_; }
   bool Showing() const { return showing_; }
@@ -208,7 +206,6 @@ class TForm : public TControl {
   friend class TControl;  // controls register themselves
   Backend& backend_;
   TColor color_;
-  TFont font_;
   int32_t left_ = 0, top_ = 0;
   std::vector<TControl*> controls_;
   bool showing_ = false;
@@ -233,7 +230,6 @@ class HeadlessBackend final : public Backend {
   std::vector<TRect> Screens{{0, 0, 1920, 1040}};
   std::optional<TColor> ColorAnswer;    // what the colour dialog returns when it is next opened
   std::optional<TColor> LastColorSeed;  // the colour it was last opened with
-  int32_t ColorDialogRuns = 0;
 
   void ShowForm(TForm&) override {}
   void CloseForm(TForm&) override {}

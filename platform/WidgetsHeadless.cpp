@@ -5,7 +5,6 @@
 namespace widgets {
 
 std::optional<TColor> HeadlessBackend::PickColor(TForm&, TColor seed) {
-  ++ColorDialogRuns;
   LastColorSeed = seed;
   return ColorAnswer;
 }
