@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kPointTolerance = 1e-10;
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 int HexValue(char16_t c) {
@@ -294,10 +292,6 @@ double PointDistance(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;
   return std::sqrt(dx * dx + dy * dy);
-}
-
-bool SamePoint(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) <= kPointTolerance && std::fabs(y1 - y2) <= kPointTolerance;
 }
 
 // ---- texts --------------------------------------------------------------------------------------------

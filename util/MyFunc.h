@@ -3,6 +3,7 @@
 // None of these functions keeps state and none throws.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +34,12 @@ void AppendRealText(std::u16string& out, double x, char16_t separator);
 
 void SwapValues(double& a, double& b);
 double PointDistance(double x1, double y1, double x2, double y2);
-bool SamePoint(double x1, double y1, double x2, double y2);
+// Both coordinates differ by at most kPointTolerance, each axis on its own, inclusive. Inline: the triangle
+// search asks it in its innermost loops.
+inline constexpr double kPointTolerance = 1e-10;
+inline bool SamePoint(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) <= kPointTolerance && std::fabs(y1 - y2) <= kPointTolerance;
+}
 
 int32_t TextLength(std::u16string_view s);
 std::u16string CharAt(std::u16string_view s, int32_t i);
