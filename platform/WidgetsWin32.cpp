@@ -196,7 +196,7 @@ class Win32Backend final : public Backend {
 
   void CreateForm(TForm& form);
   void CreateControl(TControl& control, int id);
-  LRESULT ColorStatic(HDC dc, HWND hwnd);
+  LRESULT ColorStatic(HDC dc, const TControl& control);
   HFONT FontFor(const TFont& font);
   HBRUSH BrushFor(TColor color);
 
@@ -400,10 +400,8 @@ void Win32Backend::Run(TForm& mainForm) {
   mainForm_ = nullptr;
 }
 
-LRESULT Win32Backend::ColorStatic(HDC dc, HWND hwnd) {
-  const TControl* control = ControlOf(hwnd);
-  if (control == nullptr) return 0;
-  const TColor back = BackColor(*control);
+LRESULT Win32Backend::ColorStatic(HDC dc, const TControl& control) {
+  const TColor back = BackColor(control);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, ColorRef(back));
   return reinterpret_cast<LRESULT>(BrushFor(back));
@@ -435,7 +433,13 @@ LRESULT CALLBACK Win32Backend::FormProc(HWND hwnd, UINT message, WPARAM wParam, 
     case DM_GETDEFID:
       return MAKELRESULT(DefaultButtonId(form), DC_HASDEFID);
     case WM_CTLCOLORSTATIC:
-      return Of(form).ColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+      // Labels and check boxes take the colour of what they sit on.
+      if (const TControl* child = ControlOf(reinterpret_cast<HWND>(lParam));
+          child != nullptr &&
+          (child->Kind() == TControlKind::Label || child->Kind() == TControlKind::CheckBox)) {
+        return Of(form).ColorStatic(reinterpret_cast<HDC>(wParam), *child);
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
