@@ -17,6 +17,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/PreviewShapes.h"
 #include "cli/Svg.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ void ExpectOneMessage(const CliRun& run, std::string_view fragment) {
 class CliFiles : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override { RemoveTree(dir_); }
+  void TearDown() override {
+    platform::SetEscapeProbeForTesting(nullptr);
+    RemoveTree(dir_);
+  }
 
   std::string Copy(std::string_view sample, std::string_view name = "JWC_TEMP.TXT") {
     const std::string path = dir_ + "/" + std::string(name);
@@ -232,6 +236,24 @@ TEST_F(CliFiles, FillWithoutTriangleAnswersTheCommentAndExitsOne) {
     EXPECT_EQ(answer.rfind("h#", 0), 0u) << answer;
     EXPECT_EQ(answer, DialogFillAnswer(Path("host.txt"), TFillChoice{}));
   }
+}
+
+// Ctrl+C counts as a held Esc: fill answers the dialog's interruption comment, attributes an answer whose
+// entities were discarded; both exit 1.
+TEST_F(CliFiles, InterruptedRunsExitOne) {
+  platform::SetEscapeProbeForTesting([] { return true; });
+  const std::string file = Copy("worked-exchange.txt");
+  CliRun run = RunTool({"fill", file});
+  EXPECT_EQ(run.status, kStatusNothingToAnswer);
+  ExpectOneMessage(run, "interrupted");
+  EXPECT_EQ(ReadBytes(file), DialogFillAnswer(Sample("worked-exchange.txt"), TFillChoice{}));
+  EXPECT_EQ(ReadBytes(file).rfind("h#[ESC]", 0), 0u);
+
+  const std::string drawing = Copy("every-kind-utf16le.txt");
+  run = RunTool({"attributes", drawing});
+  EXPECT_EQ(run.status, kStatusNothingToAnswer);
+  ExpectOneMessage(run, "interrupted");
+  EXPECT_EQ(ReadBytes(drawing), "lg3\r\nly1\r\n");  // only the host's current layer group and layer
 }
 
 // ---- attributes
