@@ -1,11 +1,11 @@
 #include "cli/PreviewShapes.h"
 
-#include "cli/ModelAccess.h"
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+
+#include "cli/ModelAccess.h"
 
 namespace {
 
