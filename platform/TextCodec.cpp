@@ -132,6 +132,23 @@ std::u16string Utf16BytesToUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+namespace {
+
+// Appends `line` as single bytes when every unit is ASCII; otherwise appends nothing and returns false.
+bool AppendIfAscii(std::u16string_view line, std::string& out) {
+  // Branch-free test and copy: both loops vectorise.
+  char16_t bits = 0;
+  for (char16_t c : line) bits |= c;
+  if (bits >= 0x80) return false;
+  const size_t at = out.size();
+  out.resize(at + line.size());
+  char* o = out.data() + at;
+  for (size_t i = 0; i < line.size(); ++i) o[i] = static_cast<char>(line[i]);
+  return true;
+}
+
+}  // namespace
+
 void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out) {
   size_t units = 0;
   for (size_t i = 0; i < count; ++i) units += lines[i].size() + 2;
@@ -140,7 +157,7 @@ void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encodin
       out.reserve(out.size() + units + 3);
       out += "\xEF\xBB\xBF";
       for (size_t i = 0; i < count; ++i) {
-        AppendUtf8(lines[i], out);
+        if (!AppendIfAscii(lines[i], out)) AppendUtf8(lines[i], out);
         out += "\r\n";
       }
       return;
@@ -159,10 +176,16 @@ void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encodin
       // Whole lines go together, so no surrogate pair is ever split between two batches.
       out.reserve(out.size() + units);
       std::u16string batch;
+      // Pure ASCII lines (most commands) are the same bytes in every ANSI code page: they skip the converter
+      // unless converted text is pending ahead of them.
       for (size_t i = 0; i < count; ++i) {
-        batch += lines[i];
-        batch += u"\r\n";
-        if (batch.size() >= kAnsiBatch || i + 1 == count) {
+        if (!batch.empty() || !AppendIfAscii(lines[i], out)) {
+          batch += lines[i];
+          batch += u"\r\n";
+        } else {
+          out += "\r\n";
+        }
+        if (!batch.empty() && (batch.size() >= kAnsiBatch || i + 1 == count)) {
           out += Utf16ToAnsi(batch);
           batch.clear();
         }
