@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of Vokta: native unit tests, the Windows build's unit tests under Wine, the sanitizer build,
 # and the stages below. Installs what it needs first. Usage: scripts/test.sh [stage...]
-# Stages: native windows sanitize e2e (default: all of them).
+# Stages: native windows sanitize e2e fuzz (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -39,8 +39,14 @@ stage_e2e() {
   bash tests/e2e/run.sh build/windows build/native
 }
 
+# Every libFuzzer harness for 60 seconds (clang); a crash, a sanitizer report, a hang or a broken property fails.
+stage_fuzz() {
+  cmake --preset fuzz -DVOKTA_FUZZ_SECONDS=60 >/dev/null
+  cmake --build --preset fuzz -j "$jobs" --target fuzz-run
+}
+
 stages=("$@")
-((${#stages[@]})) || stages=(native windows sanitize e2e)
+((${#stages[@]})) || stages=(native windows sanitize e2e fuzz)
 for stage in "${stages[@]}"; do
   echo "==> $stage"
   "stage_$stage"
