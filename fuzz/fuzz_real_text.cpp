@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSupport.h"
 #include "util/MyFunc.h"
 
 namespace {

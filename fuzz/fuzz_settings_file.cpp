@@ -1,33 +1,22 @@
 // Arbitrary bytes as the dialog's settings file: the dialog reads it when shown and writes it when closed.
 // Whatever it read, what it writes has the settings file's form, and a second run reads that and writes the
 // same bytes again.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
 #include "app/Unit1.h"
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Platform.h"
 #include "platform/Widgets.h"
 
 namespace {
 
-std::string g_folder;
-
 std::string DatPath() {
-  return g_folder + "/vokta.dat";
-}
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_folder, ignored);
+  return fuzz::ScratchFolder() + "/vokta.dat";
 }
 
 std::string ReadAll(const std::string& path) {
@@ -38,7 +27,7 @@ std::string ReadAll(const std::string& path) {
 // One run of the dialog, shown and cancelled; returns the settings file it left.
 std::string RunDialog() {
   widgets::HeadlessBackend backend;
-  TForm1 form(backend, platform::Utf8ToUtf16(g_folder + "/vokta.exe"));
+  TForm1 form(backend, platform::Utf8ToUtf16(fuzz::ScratchFolder() + "/vokta.exe"));
   form.FormShow();
   form.FormClose();
   return ReadAll(DatPath());
@@ -61,23 +50,8 @@ void CheckForm(std::string_view file) {
 
 }  // namespace
 
-// Each run saves the file twice, flushed to disk: in memory (/dev/shm) that costs nothing.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char inMemory[] = "/dev/shm/vokta-fuzz-settings-XXXXXX";
-  char onDisk[] = "/tmp/vokta-fuzz-settings-XXXXXX";
-  const char* name = mkdtemp(inMemory);
-  if (name == nullptr) name = mkdtemp(onDisk);
-  if (name == nullptr) std::abort();
-  g_folder = name;
-  std::atexit(RemoveFolder);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(DatPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzz::WriteFile(DatPath(), std::string_view(reinterpret_cast<const char*>(data), size));
   const std::string first = RunDialog();
   CheckForm(first);
   FUZZ_CHECK(RunDialog() == first);

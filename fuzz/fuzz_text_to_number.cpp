@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSupport.h"
 #include "util/MyFunc.h"
 
 namespace {

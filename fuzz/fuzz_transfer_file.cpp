@@ -1,6 +1,6 @@
-// Arbitrary bytes as the transfer file: decoded exactly as a file is loaded (byte-order mark, else the ANSI
-// code page), split into lines and read into a drawing model; then what a tool does with the model: the
-// triangle search, re-emission of every entity and encoding of the answer in both of its encodings.
+// Arbitrary bytes as the transfer file, read by OpenTempFile as the tool reads it (decoding by byte-order
+// mark or the ANSI code page, lines, one token buffer reused from line to line); then what a tool does with
+// the model: the triangle search, re-emission of every entity and encoding of the answer in both encodings.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "app/TriangleSearch.h"
 #include "exchange/JwwGaibu.h"
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -65,11 +65,12 @@ void CheckBuffer(const TJGdata& jg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const platform::TextFile file =
-      platform::DecodeTextBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  static const std::string path = fuzz::ScratchFolder() + "/JWC_TEMP.TXT";
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::WriteFile(path, bytes);
   TJGdata jg;
-  jg.MojiCode = file.encoding == platform::TextEncoding::Utf8Bom;
-  for (const std::u16string_view line : platform::SplitLines(file.text)) jg.ParseTempLine(line);
+  FUZZ_CHECK(jg.OpenTempFile(platform::Utf8ToUtf16(path)));
+  FUZZ_CHECK(jg.MojiCode == (bytes.substr(0, 3) == "\xEF\xBB\xBF"));
   CheckModel(jg);
 
   if (jg.EntLineN <= kSearchLines) {
@@ -84,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jg.S_EntAllp(3, 4, 5, 2, 1, 6, 2, 255);
   CheckBuffer(jg);
   for (const auto encoding : {platform::TextEncoding::Utf8Bom, platform::TextEncoding::Ansi}) {
-    std::string bytes;
-    platform::EncodeLines(jg.t_Mem.data(), static_cast<size_t>(jg.t_MemN), encoding, bytes);
+    std::string answer;
+    platform::EncodeLines(jg.t_Mem.data(), static_cast<size_t>(jg.t_MemN), encoding, answer);
   }
   return 0;
 }
