@@ -4,33 +4,19 @@
 // last-sent cache. The builders validate their geometry, drop degenerate input without a trace, append one
 // entity and take its attributes from the write state; each has a form that gives the new entity the
 // attributes of a TJwwEntAttr instead.
+#include "exchange/Acceptance.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
 
+using acceptance::Blank;
+using acceptance::CircularSolidFits;
+using acceptance::DimLengthText;
+using acceptance::RingFits;
 using tolerance::Coincide;
 using tolerance::TooSmall;
 
 namespace {
-
-bool Blank(std::u16string_view s) {
-  return StripSpaces(s).empty();
-}
-
-// Radius and height tests shared by the four circular solids.
-bool CircularSolidFits(double r, double h) {
-  return !TooSmall(r) && !tolerance::IsZero(h);
-}
-
-// The ring solids also need an inner radius that is positive and clear of the outer one.
-bool RingFits(double r, double h, double ri) {
-  return CircularSolidFits(r, h) && !TooSmall(ri) && !tolerance::ReachesOuter(ri, r);
-}
-
-// The length of a dimension line as its text, as the dimension command writes it.
-std::u16string DimLengthText(double x1, double y1, double x2, double y2) {
-  return RealToText(tolerance::RoundToTolerance(PointDistance(x1, y1, x2, y2)));
-}
 
 // The fields that the four circular solids share.
 template <typename T>
@@ -334,7 +320,7 @@ void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
-  if (!CircularSolidFits(ar, ah) || !(acod == 100 || acod == 5 || acod == 0 || acod == -1)) return;
+  if (!CircularSolidFits(ar, ah) || !acceptance::SolidCCode(acod)) return;
   FillCircularSolid(AppendEntity(kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
       acod;
 }
@@ -346,7 +332,7 @@ void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
-  if (!CircularSolidFits(ar, ah) || !(acod == 100 || acod == 0)) return;
+  if (!CircularSolidFits(ar, ah) || !acceptance::SolidDCode(acod)) return;
   FillCircularSolid(AppendEntity(kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
       acod;
 }

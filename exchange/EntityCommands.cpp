@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
 
+using acceptance::Blank;
+using acceptance::CircularSolidFits;
+using acceptance::RingFits;
 using tolerance::Coincide;
 using tolerance::IsZero;
 using tolerance::TooSmall;
@@ -20,18 +24,6 @@ std::u16string_view TextKeyword(int32_t no) {
   static constexpr std::u16string_view kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
                                                       u"cp", u"ct", u"ck", u"cz", u"c2"};
   return no >= 0 && no <= 9 ? kKeywords[no] : kKeywords[0];
-}
-
-bool Blank(std::u16string_view s) {
-  return StripSpaces(s).empty();
-}
-
-bool CircularSolidFits(double r, double h) {
-  return !TooSmall(r) && !IsZero(h);
-}
-
-bool RingFits(double r, double h, double ri) {
-  return CircularSolidFits(r, h) && !TooSmall(ri) && !tolerance::ReachesOuter(ri, r);
 }
 
 }  // namespace
@@ -113,12 +105,12 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
                     double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
   // Without a text of its own the dimension shows its length, rounded so that 4.99999999999997 reads as 5.
-  std::u16string length;
-  if (Blank(m)) length = RealToText(tolerance::RoundToTolerance(PointDistance(lx1, ly1, lx2, ly2)));
+  const bool blank = Blank(m);
+  const std::u16string length = blank ? acceptance::DimLengthText(lx1, ly1, lx2, ly2) : std::u16string();
   PutLine(u"msg");
   PutLine(CommandLine(u"").Nums({lx1, ly1, lx2, ly2}).view());
   // The reader takes a "cs" line after "msg" and a line entity as the dimension's text, whatever its kind.
-  PutLine(CommandLine(u"cs").Nums({tx1, ty1, tx2, ty2}).QuotedText(Blank(m) ? length : m).view());
+  PutLine(CommandLine(u"cs").Nums({tx1, ty1, tx2, ty2}).QuotedText(blank ? length : m).view());
 }
 
 // ---- solids -------------------------------------------------------------------------------------------
@@ -147,12 +139,12 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-  if (!CircularSolidFits(r, h) || (cod != 0 && cod != 5 && cod != 100 && cod != -1)) return;
+  if (!CircularSolidFits(r, h) || !acceptance::SolidCCode(cod)) return;
   PutLine(CommandLine(u"sc").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-  if (!CircularSolidFits(r, h) || (cod != 0 && cod != 100)) return;
+  if (!CircularSolidFits(r, h) || !acceptance::SolidDCode(cod)) return;
   PutLine(CommandLine(u"se").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
 }
 
