@@ -167,10 +167,7 @@ void TJGdata::S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32
   SendLayer(*this, e.att, lgrp, lay);
   SendLineStyle(*this, e.lin.att, col, ltp, wid);
   SendTextStyle(*this, e.txt, mcol, mbs);
-  // The reader gives the marks that stand before "msg" to the dimension line's record and those between the
-  // line and its text to the dimension's own; both belong to the dimension, and sending only the latter
-  // would drop the host's marks on the way back.
-  S_Attr(e.att.Attr | e.lin.att.Attr);
+  S_Attr(e.att.Attr);
   S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 

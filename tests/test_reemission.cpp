@@ -260,8 +260,8 @@ TEST_F(ReEmission, BlocksUnknownCodesAndMissingElementsAreNeverSent) {
   EXPECT_EQ(freed.t_MemN, 2);
 }
 
-// The reader puts marks written before "msg" on the dimension line's record; they are the dimension's.
-TEST_F(ReEmission, DimensionMarksOfBothRecordsAreSent) {
+// A dimension sends its own marks; those that the reader gave to the dimension line's record stay behind.
+TEST_F(ReEmission, DimensionSendsItsOwnMarks) {
   TJGdata g;
   for (const char16_t* line : {u"z1", u"msg", u"0 0 10 0", u"z4", u"cs 5 1 1 0 \"d"}) g.ParseTempLine(line);
   ASSERT_EQ(g.EntDimN, 1);
@@ -269,8 +269,8 @@ TEST_F(ReEmission, DimensionMarksOfBothRecordsAreSent) {
   ASSERT_EQ(g.EntDim[0].att.Attr, 8);
   g.S_Init();
   g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-  EXPECT_EQ(CommandLines(g), (Lines{"lg0", "ly0", "lc1", "lt1", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>", "z1",
-                                    "z4", "msg", "0 0 10 0", "cs 5 1 1 0 \"d"}));
+  EXPECT_EQ(CommandLines(g), (Lines{"lg0", "ly0", "lc1", "lt1", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>", "z4",
+                                    "msg", "0 0 10 0", "cs 5 1 1 0 \"d"}));
 }
 
 TEST_F(ReEmission, EmptyDrawingSendsOnlyTheClosingCommands) {
@@ -426,9 +426,10 @@ TEST_F(ReEmission, CurvePassMatchesThePlainScanOnRandomDrawings) {
 //     last; widths at all when the host's file had no width line (none are sent then);
 //   - the colour of a text of kind 1..10 and its sizes come from the host's table, which the answer does not
 //     carry (the reading side is given the same table below);
-//   - a dimension's own colour, line type and width: the dimension line's go out and come back on both; the
-//     marks of a dimension come back on its line's record (the reader gives the marks before "msg" to the
-//     line), so the union of both is compared;
+//   - a dimension's own colour, line type and width: the dimension line's go out and come back on both;
+//   - a dimension's marks: only its own are sent, and they come back on its line's record (the reader gives
+//     the marks before "msg" to the line), so the union of both is compared; marks that the host put on the
+//     line's record itself are not sent;
 //   - a solid's RGB colour when its colour number is not 10: it is not sent;
 //   - curve numbers: S_EntAll sends no groups; S_EntAllp's groups come back renumbered 1, 2, ... in the order
 //     sent, so each curve line is tagged with the rank of its curve.
