@@ -35,9 +35,6 @@ void TJGdata::PutLine(std::u16string_view line) {
   if (t_MemN < 0) t_MemN = 0;
   ++t_MemN;
   GrowChunked(t_Mem, t_MemN);
-  // A count that no longer matches the array (set from outside, or after DataFree) must not write past it.
-  if (t_Mem.size() < static_cast<size_t>(t_MemN))
-    t_Mem.resize((static_cast<size_t>(t_MemN) + 999) / 1000 * 1000);
   t_Mem[static_cast<size_t>(t_MemN - 1)].assign(line);
 }
 

@@ -427,9 +427,12 @@ class TJGdata {
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
 // has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count + 999.
+// A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the array
+// to the same multiple of 1000, so that an append never writes past its end.
 template <typename T>
 inline void GrowChunked(std::vector<T>& array, int32_t count) {
-  if (count % 1000 == 1) array.resize(static_cast<size_t>(count) + 999);
+  if (count % 1000 == 1 || array.size() < static_cast<size_t>(count))
+    array.resize((static_cast<size_t>(count) + 999) / 1000 * 1000);
 }
 
 template <typename T>

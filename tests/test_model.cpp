@@ -157,4 +157,16 @@ TEST(Model, DataFreeEmptiesArraysAndKeepsCounts) {
   EXPECT_EQ(jg.LayName.size(), 256u);
 }
 
+// Appending after DataFree is a misuse, but it must not write past the released arrays.
+TEST(Model, AppendingAfterDataFreeStaysInsideTheArrays) {
+  TJGdata jg;
+  jg.ParseTempLine(u"1 2 3 4");
+  jg.DataFree();
+  jg.ParseTempLine(u"5 6 7 8");
+  ASSERT_EQ(jg.EntLineN, 2);
+  EXPECT_EQ(jg.EntLine.size(), 1000u);
+  EXPECT_EQ(jg.EntLine[1].x1, 5.0);
+  EXPECT_EQ(jg.EntNo.size(), 1000u);
+}
+
 }  // namespace
