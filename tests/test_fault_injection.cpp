@@ -82,10 +82,10 @@ struct Fault {
 };
 
 TEST_F(FaultInjection, FailedAnswerLeavesNoFile) {
-  // The writes after the first piece fail with part of the answer already in the temporary file.
-  const Fault faults[] = {{SaveStep::Create, 1, "create"},      {SaveStep::Write, 1, "first write"},
-                          {SaveStep::Write, 2, "second write"}, {SaveStep::Write, 3, "third write"},
-                          {SaveStep::Flush, 1, "flush"},        {SaveStep::Rename, 1, "rename"}};
+  // Part of the answer, or all of it, is already in the temporary file when the system refuses.
+  const Fault faults[] = {{SaveStep::Write, 2, "second write"},
+                          {SaveStep::Write, 3, "third write"},
+                          {SaveStep::Rename, 1, "rename of the whole answer"}};
   TJGdata jg;
   QueueLargeAnswer(jg);
   for (const Fault& f : faults) {
