@@ -1,1 +1,478 @@
+// The triangle search. Its result is defined by a plain triple loop: for every eligible line i as first side
+// A (p1 = start, p2 = end), every other eligible line j as second side that touches p2, and every other
+// eligible line k as third side that closes the figure, the triangle (p1, p2, p3) is turned counter-clockwise
+// and stored unless an equal one is stored already. That loop is cubic; this one reaches the same triangles
+// in the same order, but only looks at lines and stored triangles that can possibly match:
+//
+// - Every finite end point of an eligible line is filed under the buckets of all grid cells that a point
+//   matching it (SamePoint) can lie in. A query point then needs to read only the one bucket of its own cell.
+//   A bucket holds its lines in ascending order, so the candidates for j and k come in loop order, and the
+//   exact tests of the loop are applied to each of them. Lines outside the bucket cannot pass those tests.
+// - Stored triangles are filed in the same way by their first corner: a stored triangle that equals the
+//   candidate has its first corner at one of the candidate's three corners, so the duplicate test reads three
+//   buckets. Whether an equal triangle exists does not depend on the order in which they are compared.
 #include "app/TriangleSearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// ---- the model's lines as the search sees them -------------------------------------------------------
+
+// A line's end points in normalised coordinates.
+struct TSide {
+  double x1, y1, x2, y2;
+  T1pField Start() const { return {x1, y1, 0}; }
+  T1pField End() const { return {x2, y2, 0}; }
+};
+
+bool Same(const T1pField& a, const T1pField& b) {
+  return SamePoint(a.x, a.y, b.x, b.y);
+}
+bool IsFinite(const T1pField& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+class TLineView {
+ public:
+  explicit TLineView(const TJGdata& jg)
+      : lines_(jg.EntLine.data()),
+        n_(std::clamp<int64_t>(jg.EntLineN, 0, static_cast<int64_t>(jg.EntLine.size()))) {
+    // The factor is the same for every line of a layer group; working it out once gives the same bits.
+    for (int g = 0; g < 16; ++g) factor_[g] = jg.Zusun ? 1.0 : 1.0 / jg.LGrpScale[g];
+  }
+
+  int32_t Count() const { return static_cast<int32_t>(n_); }
+
+  // Lines marked "z1" or "z3" are never a side; nor is one whose layer group has no scale.
+  bool Eligible(int32_t i) const {
+    const TJwwEntAttr& a = lines_[i].att;
+    return (a.Attr & 5) == 0 && a.LGrp >= 0 && a.LGrp < 16;
+  }
+
+  // Multiplied by the reciprocal of the scale, not divided by the scale: the stored corners keep these bits.
+  TSide Side(int32_t i) const {
+    const TJwwEntLine& l = lines_[i];
+    const double f = factor_[l.att.LGrp];
+    return {l.x1 * f, l.y1 * f, l.x2 * f, l.y2 * f};
+  }
+
+ private:
+  const TJwwEntLine* lines_;
+  int64_t n_;
+  double factor_[16];
+};
+
+// ---- Esc ---------------------------------------------------------------------------------------------
+
+// Asks for Esc at once and then after every kWorkPerPoll lines or stored triangles looked at, so that a
+// held key ends any search, however many lines meet at one point, within a fraction of a millisecond.
+class TEscWatch {
+ public:
+  bool Pressed(int64_t work = 1) {
+    if (stopped_) return true;
+    budget_ -= work;
+    if (budget_ > 0) return false;
+    budget_ = kWorkPerPoll;
+    stopped_ = EscapePressed();
+    return stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  static constexpr int64_t kWorkPerPoll = 4096;
+  int64_t budget_ = 0;
+  bool stopped_ = false;
+};
+
+// ---- cells -------------------------------------------------------------------------------------------
+
+// SamePoint accepts a rounded difference of at most kPointTolerance, so the exact difference of two matching
+// coordinates is below kReach: were it kReach or more, it would round to kReach or more.
+constexpr double kReach = 2 * kPointTolerance;
+constexpr double kCellsPerUnit = 0x1p24;
+constexpr double kLinearLimit = 0x1p36;
+constexpr int64_t kLinearCells = int64_t{1} << 60;
+
+// Cell number of a finite coordinate. Near the origin cells are 2^-24 wide; from 2^36 on, where neighbouring
+// doubles lie far more than kReach apart, every value is a cell of its own, numbered after the linear ones,
+// so no number overflows. What makes the index exact is that the map never decreases: a coordinate between
+// v - kReach and v + kReach has a cell between those of the rounded bounds. Those bounds are at most two
+// cells apart: below 2^21 the reach is far narrower than a cell, above it v +- kReach rounds to v.
+int64_t CellOf(double v) {
+  if (v >= kLinearLimit) {
+    const uint64_t beyond = std::bit_cast<uint64_t>(v) - std::bit_cast<uint64_t>(kLinearLimit);
+    return kLinearCells + static_cast<int64_t>(beyond);
+  }
+  if (v <= -kLinearLimit) return -CellOf(-v);
+  const double t = v * kCellsPerUnit;  // floor(t), exactly, without a library call
+  const int64_t c = static_cast<int64_t>(t);
+  return static_cast<double>(c) > t ? c - 1 : c;
+}
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBULL;
+  return h ^ (h >> 31);
+}
+
+uint64_t CellHash(int64_t cx, int64_t cy) {
+  return Mix(static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(cy));
+}
+
+// A point with its cells: its own, where it is looked up, and every cell a match of it can lie in, where it
+// is filed. Worked out once for each point the search looks at.
+struct TCorner {
+  T1pField p;
+  bool finite = false;
+  uint64_t home = 0;  // hash of its own cell
+  int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+
+  explicit TCorner(const T1pField& point) : p(point), finite(IsFinite(point)) {
+    if (!finite) return;
+    x0 = CellOf(p.x - kReach);
+    x1 = CellOf(p.x + kReach);
+    y0 = CellOf(p.y - kReach);
+    y1 = CellOf(p.y + kReach);
+    home = CellHash(x0 == x1 ? x0 : CellOf(p.x), y0 == y1 ? y0 : CellOf(p.y));
+  }
+
+  // Calls f with the hash of every cell a match can lie in (none when not finite) until f returns true.
+  template <class F>
+  bool AnyReach(F&& f) const {
+    if (finite && x0 == x1 && y0 == y1) return f(home);  // the usual case: its own cell only
+    for (int64_t cx = x0; cx <= x1; ++cx) {
+      for (int64_t cy = y0; cy <= y1; ++cy) {
+        if (f(CellHash(cx, cy))) return true;
+      }
+    }
+    return false;
+  }
+};
+
+// Cell hashes onto 2^bits buckets; cells that share a bucket only add candidates that the exact tests reject.
+class TBuckets {
+ public:
+  explicit TBuckets(int32_t atLeast)
+      : bits_(std::max(4, static_cast<int>(std::bit_width(static_cast<uint32_t>(std::max(atLeast, 0)))))) {}
+
+  size_t Count() const { return size_t{1} << bits_; }
+  size_t Of(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - bits_)); }
+
+ private:
+  int bits_;
+};
+
+// ---- the line index ----------------------------------------------------------------------------------
+
+// The eligible lines, each filed once in every bucket of a cell that a match of one of its end points can lie
+// in. An entry keeps a copy of its line's normalised side, so that a bucket is read in one sweep; within a
+// bucket the entries run in ascending line order.
+class TLineIndex {
+ public:
+  struct TRange {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t Size() const { return end - begin; }
+  };
+
+  explicit TLineIndex(int32_t lines) : buckets_(lines) {}
+
+  // False when Esc was held.
+  bool Build(const TLineView& lines, TEscWatch& esc) {
+    std::vector<TFiling> filing;
+    if (!Collect(lines, esc, filing)) return false;
+    start_.assign(buckets_.Count() + 1, 0);
+    for (const TFiling& f : filing) ++start_[f.bucket];
+    for (size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
+    entry_.reset(new TEntry[filing.size()]);  // left unset: every entry is written below
+    // Filing from the last line backwards leaves every bucket ascending and start_ at the buckets' starts.
+    for (size_t f = filing.size(); f-- > 0;) {
+      if (esc.Pressed()) return false;
+      entry_[--start_[filing[f].bucket]] = {filing[f].line, lines.Side(filing[f].line)};
+    }
+    return true;
+  }
+
+  // The entries among which every line with an end point matching c is found; none when c is not finite.
+  TRange Near(const TCorner& c) const {
+    if (!c.finite) return {};
+    const size_t b = buckets_.Of(c.home);
+    return {start_[b], start_[b + 1]};
+  }
+
+  // Calls f(line, side) for each line of the range, in ascending order, while f returns true.
+  template <class F>
+  bool ForEachLine(TRange r, F&& f) const {
+    for (size_t at = r.begin; at < r.end; ++at) {
+      if (!f(entry_[at].line, entry_[at].side)) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct TEntry {
+    int32_t line;
+    TSide side;
+  };
+  struct TFiling {
+    uint32_t bucket;
+    int32_t line;
+  };
+
+  // The buckets of every eligible line, in line order, each bucket once per line.
+  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) const {
+    filing.reserve(2 * static_cast<size_t>(lines.Count()));
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      if (esc.Pressed()) return false;
+      if (!lines.Eligible(i)) continue;
+      const TSide side = lines.Side(i);
+      const size_t first = filing.size();
+      for (const T1pField& p : {side.Start(), side.End()}) {
+        TCorner(p).AnyReach([&](uint64_t h) {
+          const auto b = static_cast<uint32_t>(buckets_.Of(h));
+          auto same = [b](const TFiling& f) { return f.bucket == b; };
+          if (std::none_of(filing.begin() + static_cast<ptrdiff_t>(first), filing.end(), same)) {
+            filing.push_back({b, i});
+          }
+          return false;
+        });
+      }
+    }
+    return true;
+  }
+
+  TBuckets buckets_;
+  std::vector<size_t> start_;  // bucket b holds the entries start_[b] .. start_[b + 1] - 1
+  std::unique_ptr<TEntry[]> entry_;
+};
+
+// ---- the triangle index ------------------------------------------------------------------------------
+
+// The literal equality of the duplicate test: only the first rotation whose first corner matches is tried.
+bool SameTriangle(const TTriangleField& t, const TTriangleField& u) {
+  if (Same(t.p1, u.p1)) return Same(t.p2, u.p2) && Same(t.p3, u.p3);
+  if (Same(t.p1, u.p2)) return Same(t.p2, u.p3) && Same(t.p3, u.p1);
+  if (Same(t.p1, u.p3)) return Same(t.p2, u.p1) && Same(t.p3, u.p2);
+  return false;
+}
+
+// The stored triangles with finite corners (no other equals anything) in an open-addressed table, keyed by
+// the cells of their first two corners. A triangle t that equals u does so in one rotation of u: t's first
+// corner matches a corner of u and t's second corner the next one. So t is filed under every cell that a
+// match of its first corner can lie in, paired with its second corner's own cell; and for each rotation u is
+// looked up with its first corner's own cell, paired with every cell that a match of its second can lie in.
+// Keys that happen to be equal only add triangles that the exact comparison rejects.
+class TTriangleIndex {
+ public:
+  explicit TTriangleIndex(const std::vector<TTriangleField>& pz) : pz_(pz) {}
+
+  // Files triangle t, whose corners are given; false when Esc was held while the table grew (the table is
+  // then incomplete, and the search ends).
+  bool Add(int32_t t, const TCorner& p1, const TCorner& p2, const TCorner& p3, TEscWatch& esc) {
+    if (!p1.finite || !p2.finite || !p3.finite) return true;
+    return !p1.AnyReach([&](uint64_t h) {
+      if (2 * (used_ + 1) > slot_.size() && !Grow(esc)) return true;
+      Put({Key(h, p2.home), t});
+      ++used_;
+      return false;
+    });
+  }
+
+  // True when a stored triangle equals u, whose corners are c[0] to c[2], or when Esc was held meanwhile.
+  bool HasEqual(const TTriangleField& u, const TCorner* const (&c)[3], TEscWatch& esc) const {
+    if (slot_.empty() || !c[0]->finite || !c[1]->finite || !c[2]->finite) return false;
+    for (int r = 0; r < 3; ++r) {
+      const uint64_t first = c[r]->home;
+      const bool found = c[(r + 1) % 3]->AnyReach([&](uint64_t h) {
+        const uint32_t key = Key(first, h);
+        for (size_t s = First(key); slot_[s].key != 0; s = Next(s)) {
+          if (esc.Pressed()) return true;
+          if (slot_[s].key == key && SameTriangle(pz_[slot_[s].triangle], u)) return true;
+        }
+        return false;
+      });
+      if (found) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct TSlot {
+    uint32_t key;  // 0 for an empty slot
+    int32_t triangle;
+  };
+
+  // Half of the hash of a pair of cells, its top bit set so that no key is 0.
+  static uint32_t Key(uint64_t first, uint64_t second) {
+    return static_cast<uint32_t>(Mix(first ^ (second * 0x9E3779B97F4A7C15ULL)) >> 32) | 0x80000000U;
+  }
+  size_t First(uint32_t key) const { return static_cast<size_t>(key) & (slot_.size() - 1); }
+  size_t Next(size_t s) const { return (s + 1) & (slot_.size() - 1); }
+
+  void Put(const TSlot& slot) {
+    size_t s = First(slot.key);
+    while (slot_[s].key != 0) s = Next(s);
+    slot_[s] = slot;
+  }
+
+  bool Grow(TEscWatch& esc) {
+    std::vector<TSlot> old(std::max<size_t>(64, 2 * slot_.size()), TSlot{0, 0});
+    old.swap(slot_);
+    for (const TSlot& slot : old) {
+      if (esc.Pressed()) return false;
+      if (slot.key != 0) Put(slot);
+    }
+    return true;
+  }
+
+  const std::vector<TTriangleField>& pz_;
+  std::vector<TSlot> slot_;  // a power of two long, at most half in use
+  size_t used_ = 0;
+};
+
+// ---- the search --------------------------------------------------------------------------------------
+
+// Step two: B must touch A's end. Gives the third corner, or false when B misses A's end, runs back along A
+// or lies on it.
+bool TouchesEnd(const TSide& a, const TSide& b, T1pField& p3) {
+  const T1pField p1 = a.Start(), p2 = a.End();
+  if (Same(b.Start(), p2)) {
+    p3 = b.End();
+    return !Same(b.End(), p1);
+  }
+  if (Same(b.End(), p2)) {
+    p3 = b.Start();
+    return !Same(b.Start(), p1);
+  }
+  return false;
+}
+
+// Step three, with what depends on p1 alone worked out once: the line closes the triangle when it runs from
+// p3 to p1, or (not starting at p3) from p1 to p3. A line without an end at p1 never closes.
+struct TCloser {
+  const TSide* side;  // in the line index
+  int32_t line;
+  bool startAtP1;
+  bool endAtP1;
+
+  bool Closes(const T1pField& p3) const {
+    if (Same(side->Start(), p3)) return endAtP1;
+    return startAtP1 && Same(side->End(), p3);
+  }
+};
+
+class TSearch {
+ public:
+  TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz)
+      : lines_(jg), pn_(pn), pz_(pz), index_(lines_.Count()), found_(pz) {}
+
+  bool Run() {
+    if (esc_.Pressed(0)) return false;
+    // A count beyond the array would make the array's tail count as stored triangles.
+    pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
+    if (!index_.Build(lines_, esc_)) return false;
+    for (int32_t t = 0; t < pn_; ++t) {
+      if (esc_.Pressed()) return false;
+      if (!found_.Add(t, TCorner(pz_[t].p1), TCorner(pz_[t].p2), TCorner(pz_[t].p3), esc_)) return false;
+    }
+    for (int32_t i = 0; i < lines_.Count(); ++i) {
+      if (esc_.Pressed()) return false;
+      if (lines_.Eligible(i) && !FromFirstSide(i)) return false;
+    }
+    return true;
+  }
+
+ private:
+  // A bucket this small is read at once; a larger one only when the other end's bucket is larger still.
+  static constexpr size_t kSmallBucket = 32;
+
+  bool FromFirstSide(int32_t i) {
+    const TSide a = lines_.Side(i);
+    const TCorner c1(a.Start()), c2(a.End());
+    // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them: unless that
+    // bucket is large, the same closers serve every j.
+    const TLineIndex::TRange near1 = index_.Near(c1);
+    const bool shared = near1.Size() <= kSmallBucket;
+    if (shared && !FindClosers(near1, i, c1.p)) return false;
+    return index_.ForEachLine(index_.Near(c2), [&](int32_t j, const TSide& b) {
+      if (j == i) return true;
+      if (esc_.Pressed()) return false;
+      T1pField p3;
+      if (!TouchesEnd(a, b, p3)) return true;
+      std::optional<TCorner> c3;  // worked out when needed
+      if (!shared && !FindClosers(std::min(near1, index_.Near(c3.emplace(p3)), BySize), i, c1.p))
+        return false;
+      for (const TCloser& k : closers_) {
+        if (k.line == j || !k.Closes(p3)) continue;
+        if (!Keep(c1, c2, c3 ? *c3 : c3.emplace(p3))) return false;
+      }
+      return true;
+    });
+  }
+
+  // The lines of the range other than i with an end at p1, in ascending order; false when Esc was held.
+  bool FindClosers(TLineIndex::TRange near, int32_t i, const T1pField& p1) {
+    if (esc_.Pressed(static_cast<int64_t>(near.Size()))) return false;
+    closers_.clear();
+    return index_.ForEachLine(near, [&](int32_t k, const TSide& side) {
+      const bool start = Same(side.Start(), p1), end = Same(side.End(), p1);
+      if (k != i && (start || end)) closers_.push_back({&side, k, start, end});
+      return true;
+    });
+  }
+
+  // Steps four to six for the closed triangle (p1, p2, p3); false when Esc was held.
+  bool Keep(const TCorner& c1, const TCorner& c2, const TCorner& c3) {
+    TTriangleField t{c1.p, c2.p, c3.p};
+    const TCorner* corner[3] = {&c1, &c2, &c3};
+    if (!IsCounterClockwise(t)) {
+      SwapValues(t.p2.x, t.p3.x);
+      SwapValues(t.p2.y, t.p3.y);
+      std::swap(corner[1], corner[2]);
+    }
+    if (found_.HasEqual(t, corner, esc_)) return !esc_.Stopped();
+    ++pn_;
+    if (pn_ % 100 == 1 || pz_.size() < static_cast<size_t>(pn_)) pz_.resize(static_cast<size_t>(pn_) + 100);
+    pz_[pn_ - 1] = t;
+    return found_.Add(pn_ - 1, *corner[0], *corner[1], *corner[2], esc_);
+  }
+
+  static bool BySize(const TLineIndex::TRange& a, const TLineIndex::TRange& b) { return a.Size() < b.Size(); }
+
+  TLineView lines_;
+  int32_t& pn_;
+  std::vector<TTriangleField>& pz_;
+  TEscWatch esc_;
+  TLineIndex index_;
+  TTriangleIndex found_;
+  std::vector<TCloser> closers_;
+};
+
+}  // namespace
+
+bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
+  return TSearch(jg, pn, pz).Run();
+}
+
+bool IsCounterClockwise(TTriangleField t) {
+  const double cross = (t.p2.x - t.p1.x) * (t.p3.y - t.p1.y) - (t.p2.y - t.p1.y) * (t.p3.x - t.p1.x);
+  return cross >= 0.0;
+}
+
+bool IsNewTriangle(TTriangleField u, int32_t pn, const std::vector<TTriangleField>& pz) {
+  const int64_t n = std::clamp<int64_t>(pn, 0, static_cast<int64_t>(pz.size()));
+  for (int64_t t = 0; t < n; ++t) {
+    if (SameTriangle(pz[t], u)) return false;
+  }
+  return true;
+}

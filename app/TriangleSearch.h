@@ -15,3 +15,18 @@ struct TTriangleField {
   T1pField p2;
   T1pField p3;
 };
+
+// Searches the model's lines (those without the "z1"/"z3" attribute bits, with their coordinates divided by
+// their layer group's scale unless the model is in drawing-size units) and appends every new triangle to pz,
+// counting it in pn; pz grows by 100 entries whenever pn mod 100 becomes 1. The result and its order are
+// those of the plain triple loop; an index over the end points only spares the lines that cannot match.
+// Returns false when Esc was held (what was stored until then stays stored), true when the search ran out.
+// A line whose layer group lies outside 0..15 has no scale and takes no part.
+bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz);
+
+// True when p1, p2, p3 run counter-clockwise or are collinear; false when clockwise or not a number.
+bool IsCounterClockwise(TTriangleField t);
+
+// True when none of the first pn entries of pz equals u. Equal means the same corners up to rotation, each
+// stored triangle compared only in the first rotation whose first corner matches (SamePoint throughout).
+bool IsNewTriangle(TTriangleField u, int32_t pn, const std::vector<TTriangleField>& pz);

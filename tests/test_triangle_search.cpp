@@ -1,0 +1,453 @@
+// The triangle search: the fast search must give exactly what the plain triple loop gives (same triangles,
+// same order, same bits, same array growth) on every input, and stop on a held Esc.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/TriangleSearch.h"
+#include "platform/Platform.h"
+#include "tests/LiteralSearch.h"
+#include "tests/SurfaceGen.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct TLine {
+  double x1, y1, x2, y2;
+  int32_t lgrp = 0;
+  int32_t attr = 0;
+};
+
+void AddLine(TJGdata& jg, const TLine& l) {
+  TJwwEntLine e;
+  e.att.LGrp = l.lgrp;
+  e.att.Attr = l.attr;
+  e.x1 = l.x1;
+  e.y1 = l.y1;
+  e.x2 = l.x2;
+  e.y2 = l.y2;
+  jg.EntLine.push_back(e);
+  jg.EntLineN = static_cast<int32_t>(jg.EntLine.size());
+}
+
+struct TRun {
+  bool done = false;
+  int32_t pn = 0;
+  std::vector<TTriangleField> pz;
+};
+
+TRun Fast(const TJGdata& jg, TRun start = {}) {
+  start.done = FindTrianglesIn(jg, start.pn, start.pz);
+  return start;
+}
+
+TRun Literal(const TJGdata& jg, TRun start = {}) {
+  start.done = literal::FindTriangles(jg, start.pn, start.pz);
+  return start;
+}
+
+bool SameBits(const T1pField& a, const T1pField& b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) && a.mode == b.mode;
+}
+
+std::string Text(const T1pField& p) {
+  std::ostringstream out;
+  out.precision(17);
+  out << '(' << p.x << ", " << p.y << ')';
+  return out.str();
+}
+
+// Equal result, count, array length and every entry of the array, bit for bit.
+::testing::AssertionResult Identical(const TRun& fast, const TRun& ref) {
+  if (fast.done != ref.done || fast.pn != ref.pn || fast.pz.size() != ref.pz.size()) {
+    return ::testing::AssertionFailure()
+           << "result " << fast.done << "/" << ref.done << ", pn " << fast.pn << "/" << ref.pn << ", length "
+           << fast.pz.size() << "/" << ref.pz.size();
+  }
+  for (size_t t = 0; t < ref.pz.size(); ++t) {
+    const TTriangleField& a = fast.pz[t];
+    const TTriangleField& b = ref.pz[t];
+    if (!SameBits(a.p1, b.p1) || !SameBits(a.p2, b.p2) || !SameBits(a.p3, b.p3)) {
+      return ::testing::AssertionFailure() << "entry " << t << ": " << Text(a.p1) << Text(a.p2) << Text(a.p3)
+                                           << " instead of " << Text(b.p1) << Text(b.p2) << Text(b.p3);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// ---- the description's own examples
+// ------------------------------------------------------------------------
+
+struct TExample {
+  const char* name;
+  std::vector<TLine> lines;
+  std::vector<std::array<double, 6>> expected;  // p1, p2, p3 of each stored triangle
+  bool zusun = false;
+};
+
+const TTriangleField kUnit{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+
+TEST(TriangleSearch, DescribedExamples) {
+  const double e = 5e-11;
+  const std::vector<TExample> examples = {
+      {"one triangle", {{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
+      {"second line reversed", {{0, 0, 10, 0}, {0, 10, 10, 0}, {0, 10, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
+      {"clockwise lines", {{0, 0, 0, 10}, {0, 10, 10, 0}, {10, 0, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
+      {"two copies",
+       {{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}, {0, 10, 10, 0}, {0, 0, 10, 0}, {0, 0, 0, 10}},
+       {{0, 0, 10, 0, 0, 10}}},
+      {"four points, six lines",
+       {{0, 0, 10, 0}, {0, 0, 10, 10}, {0, 0, 0, 10}, {10, 0, 10, 10}, {10, 0, 0, 10}, {10, 10, 0, 10}},
+       {{0, 0, 10, 0, 10, 10}, {0, 0, 10, 0, 0, 10}, {0, 0, 10, 10, 0, 10}, {10, 0, 10, 10, 0, 10}}},
+      {"side of two collinear lines", {{0, 0, 5, 0}, {5, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {}},
+      {"crossing lines", {{0, 0, 10, 10}, {0, 10, 10, 0}, {0, 0, 0, 10}, {10, 10, 10, 0}}, {}},
+      {"5e-11 apart on each axis",
+       {{0, 0, 10, 0}, {10 + e, -e, 0, 10}, {e, 10 + e, -e, e}},
+       {{0, 0, 10, 0, 0, 10}}},
+      {"2e-10 apart on one axis", {{0, 0, 10, 0}, {10, 2e-10, 0, 10}, {0, 10, 0, 0}}, {}},
+      {"z1 line", {{0, 0, 10, 0}, {10, 0, 0, 10, 0, 1}, {0, 10, 0, 0}}, {}},
+      {"z3 line", {{0, 0, 10, 0}, {10, 0, 0, 10, 0, 4}, {0, 10, 0, 0}}, {}},
+      {"z2, z4, z5 lines",
+       {{0, 0, 10, 0, 0, 2}, {10, 0, 0, 10, 0, 8}, {0, 10, 0, 0, 0, 16}},
+       {{0, 0, 10, 0, 0, 10}}},
+      {"scales 1 and 100", {{0, 0, 5, 0}, {5, 0, 5, 5}, {500, 500, 0, 0, 1}}, {{0, 0, 5, 0, 5, 5}}},
+      {"scales 1 and 100, drawing-size units", {{0, 0, 5, 0}, {5, 0, 5, 5}, {500, 500, 0, 0, 1}}, {}, true},
+      {"collinear loop", {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 0, 0}}, {{0, 0, 1, 0, 2, 0}}},
+      {"collinear, met mirrored",
+       {{0, 0, 1, 0}, {2, 0, 1, 0}, {0, 0, 2, 0}},
+       {{0, 0, 1, 0, 2, 0}, {2, 0, 1, 0, 0, 0}}},
+      {"zero-length line", {{0, 0, 10, 0}, {10, 0, 10, 0}, {10, 0, 0, 0}}, {{0, 0, 10, 0, 10, 0}}},
+      {"two lines", {{0, 0, 10, 0}, {10, 0, 0, 10}}, {}},
+      {"no lines", {}, {}},
+  };
+  for (const TExample& ex : examples) {
+    SCOPED_TRACE(ex.name);
+    TJGdata jg;
+    jg.Zusun = ex.zusun;
+    jg.LGrpScale[1] = 100;
+    for (const TLine& l : ex.lines) AddLine(jg, l);
+    const TRun run = Fast(jg);
+    EXPECT_TRUE(run.done);
+    ASSERT_EQ(run.pn, static_cast<int32_t>(ex.expected.size()));
+    for (size_t t = 0; t < ex.expected.size(); ++t) {
+      const std::array<double, 6>& c = ex.expected[t];
+      const TTriangleField want{{c[0], c[1], 0}, {c[2], c[3], 0}, {c[4], c[5], 0}};
+      EXPECT_TRUE(SameBits(run.pz[t].p1, want.p1) && SameBits(run.pz[t].p2, want.p2) &&
+                  SameBits(run.pz[t].p3, want.p3))
+          << "triangle " << t << ": " << Text(run.pz[t].p1) << Text(run.pz[t].p2) << Text(run.pz[t].p3);
+    }
+    EXPECT_TRUE(Identical(run, Literal(jg)));
+  }
+}
+
+TEST(TriangleSearch, ArrayGrowsByHundredAtEveryHundredAndFirst) {
+  const std::vector<std::pair<int32_t, size_t>> cases = {
+      {1, 101}, {100, 101}, {101, 201}, {200, 201}, {201, 301}};
+  for (const auto& [count, length] : cases) {
+    TJGdata jg;
+    for (int32_t t = 0; t < count; ++t) {
+      const double x = 100.0 * t;
+      AddLine(jg, {x, 0, x + 10, 0});
+      AddLine(jg, {x + 10, 0, x, 10});
+      AddLine(jg, {x, 10, x, 0});
+    }
+    const TRun run = Fast(jg);
+    EXPECT_EQ(run.pn, count);
+    EXPECT_EQ(run.pz.size(), length) << count << " triangles";
+  }
+}
+
+// ---- the two tests the search applies to a candidate
+// -------------------------------------------------------
+
+TEST(TriangleSearch, Orientation) {
+  const struct {
+    TTriangleField t;
+    bool counterClockwise;
+  } cases[] = {
+      {kUnit, true},
+      {{{0, 0, 0}, {0, 10, 0}, {10, 0, 0}}, false},
+      {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, true},  // collinear
+      {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true},
+      {{{kNaN, 0, 0}, {10, 0, 0}, {0, 10, 0}}, false},
+      {{{0, 0, 0}, {kInf, 0, 0}, {0, 10, 0}}, true},
+      {{{0, 0, 0}, {kInf, 0, 0}, {kInf, 10, 0}}, false},  // inf - inf: not a number
+      {{{0, 0, 0}, {1e300, 0, 0}, {0, -1e300, 0}}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsCounterClockwise(c.t), c.counterClockwise) << Text(c.t.p1) << Text(c.t.p2) << Text(c.t.p3);
+  }
+}
+
+TEST(TriangleSearch, DuplicateTestComparesRotationsByFirstMatchingCorner) {
+  const T1pField a{0, 0, 0}, b{10, 0, 0}, c{0, 10, 0}, near{5e-11, -5e-11, 0};
+  const struct {
+    const char* name;
+    TTriangleField stored;
+    TTriangleField candidate;
+    bool isNew;
+  } cases[] = {
+      {"same", {a, b, c}, {a, b, c}, false},
+      {"rotated once", {a, b, c}, {b, c, a}, false},
+      {"rotated twice", {a, b, c}, {c, a, b}, false},
+      {"mirrored", {a, b, c}, {a, c, b}, true},
+      {"within the tolerance", {a, b, c}, {near, b, c}, false},
+      {"other triangle", {a, b, c}, {a, b, {0, 20, 0}}, true},
+      // The first corner matches the candidate's first one, so only that rotation is tried, although the
+      // next rotation would be equal.
+      {"first matching corner decides", {a, c, a}, {a, a, c}, true},
+      {"not a number", {{kNaN, 0, 0}, b, c}, {{kNaN, 0, 0}, b, c}, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TTriangleField> pz = {c.stored, kUnit};
+    EXPECT_EQ(IsNewTriangle(c.candidate, 1, pz), c.isNew) << c.name;
+    EXPECT_EQ(literal::IsNew(c.candidate, 1, pz), c.isNew) << c.name;
+  }
+  // Only the first pn entries count.
+  const std::vector<TTriangleField> pz = {{{1, 1, 0}, b, c}, kUnit};
+  EXPECT_TRUE(IsNewTriangle(kUnit, 1, pz));
+  EXPECT_FALSE(IsNewTriangle(kUnit, 2, pz));
+  EXPECT_TRUE(IsNewTriangle(kUnit, 0, pz));
+}
+
+// ---- equivalence with the plain loop on generated inputs
+// ---------------------------------------------------
+
+template <class T, size_t N>
+const T& Pick(std::mt19937_64& rng, const T (&items)[N]) {
+  return items[rng() % N];
+}
+
+// What a generated model is made of.
+enum class TKind { Coarse, ToleranceEdges, HugeAndTiny, Scales, NonFinite };
+
+// A small pool of corners for one model.
+std::vector<T1pField> Corners(std::mt19937_64& rng, TKind kind) {
+  static const double kEdges[] = {0.0,      -0.0, 1e-30,  -1e-30, 5e-324, 0x1p-24,
+                                  -0x1p-24, 0.3,  1000.7, -12.5,  1e-10,  -1e-10};
+  static const double kFar[] = {0x1p36, -0x1p36, 0x1p36 - 0x1p-17, 0x1p36 + 0x1p-16, 1e15 + 0.5, 1e300,
+                                -1e300, 1.7e308, 5e-324,           -5e-324,          1e-300,     0x1p35};
+  std::vector<T1pField> pool(3 + rng() % 4);
+  for (T1pField& p : pool) {
+    switch (kind) {
+      case TKind::ToleranceEdges:
+        p = {Pick(rng, kEdges) + static_cast<double>(rng() % 2), Pick(rng, kEdges), 0};
+        break;
+      case TKind::HugeAndTiny:
+        p = {Pick(rng, kFar), (rng() & 1) ? Pick(rng, kFar) : static_cast<double>(rng() % 3), 0};
+        break;
+      default:
+        p = {10.0 * static_cast<double>(rng() % 4), 10.0 * static_cast<double>(rng() % 3), 0};
+    }
+  }
+  return pool;
+}
+
+// Moves a coordinate by a difference around the tolerance, or spoils it.
+double Disturb(std::mt19937_64& rng, double v, TKind kind) {
+  static const double kSteps[] = {5e-11,  -5e-11,     1e-10,       -1e-10, 2e-10,
+                                  -2e-10, 9.9999e-11, 1.00001e-10, 1.5e-10};
+  static const double kSpoilt[] = {kNaN, kInf, -kInf};
+  if (kind == TKind::ToleranceEdges && rng() % 3 == 0) return v + Pick(rng, kSteps);
+  if (kind == TKind::NonFinite && rng() % 6 == 0) return Pick(rng, kSpoilt);
+  return v;
+}
+
+TJGdata RandomModel(std::mt19937_64& rng, TKind kind) {
+  static const double kScales[] = {1, 100, 0.5, 3, 1e-3, 7.3, 1.0 / 3};
+  static const double kOddScales[] = {0, -0.0, kInf, kNaN, -2, 1e-300, 1e300};
+  static const int32_t kAttrs[] = {1, 2, 4, 8, 16, 5, 3};
+  TJGdata jg;
+  const int32_t groups = kind == TKind::Scales ? 4 : 1;
+  if (kind == TKind::Scales) {
+    jg.Zusun = rng() % 3 == 0;
+    for (int g = 0; g < groups; ++g)
+      jg.LGrpScale[g] = rng() % 5 == 0 ? Pick(rng, kOddScales) : Pick(rng, kScales);
+  }
+  const std::vector<T1pField> pool = Corners(rng, kind);
+  const int32_t n = 3 + static_cast<int32_t>(rng() % 18);
+  for (int32_t i = 0; i < n; ++i) {
+    const T1pField& a = pool[rng() % pool.size()];
+    const T1pField& b = pool[rng() % pool.size()];
+    TLine l{a.x, a.y, b.x, b.y, static_cast<int32_t>(rng() % groups), rng() % 8 == 0 ? Pick(rng, kAttrs) : 0};
+    // Lines of a scaled layer group are drawn at their scale, so they meet the others on paper (up to
+    // rounding).
+    const double s = jg.Zusun || rng() % 4 == 0 ? 1.0 : jg.LGrpScale[l.lgrp];
+    for (double* v : {&l.x1, &l.y1, &l.x2, &l.y2}) *v = Disturb(rng, *v * s, kind);
+    AddLine(jg, l);
+  }
+  return jg;
+}
+
+TEST(TriangleSearch, SameAsPlainLoopOnGeneratedModels) {
+  const struct {
+    const char* name;
+    TKind kind;
+    int cases;
+  } families[] = {
+      {"coarse grid", TKind::Coarse, 1500},
+      {"tolerance edges", TKind::ToleranceEdges, 1500},
+      {"huge and tiny coordinates", TKind::HugeAndTiny, 800},
+      {"mixed layer-group scales", TKind::Scales, 1500},
+      {"not-a-number and infinite coordinates", TKind::NonFinite, 800},
+  };
+  int64_t triangles = 0;
+  for (const auto& family : families) {
+    std::mt19937_64 rng(static_cast<uint64_t>(family.kind) + 1);
+    for (int c = 0; c < family.cases; ++c) {
+      const TJGdata jg = RandomModel(rng, family.kind);
+      const TRun ref = Literal(jg);
+      ASSERT_TRUE(Identical(Fast(jg), ref)) << family.name << ", case " << c;
+      triangles += ref.pn;
+    }
+  }
+  EXPECT_GT(triangles, 10000);  // the models do hold triangles, and many of them
+}
+
+TEST(TriangleSearch, AppendsToTrianglesStoredBefore) {
+  std::mt19937_64 rng(7);
+  for (int c = 0; c < 500; ++c) {
+    const TJGdata first = RandomModel(rng, TKind::Coarse);
+    const TJGdata second = RandomModel(rng, TKind::Coarse);
+    const TRun before = Literal(first);
+    ASSERT_TRUE(Identical(Fast(second, before), Literal(second, before))) << "case " << c;
+  }
+}
+
+// Larger structures: many triangles, every line meeting many others, many triangles at one corner.
+TEST(TriangleSearch, SameAsPlainLoopOnDenseModels) {
+  TJGdata surface;
+  surface::Make(surface, 400, 12, 3);
+  TJGdata complete;  // all lines between 12 points, some twice and some reversed
+  for (int a = 0; a < 12; ++a) {
+    for (int b = a + 1; b < 12; ++b) {
+      const TLine l{std::cos(a) * 50, std::sin(a) * 50, std::cos(b) * 50, std::sin(b) * 50};
+      AddLine(complete, l);
+      if ((a + b) % 5 == 0) AddLine(complete, {l.x2, l.y2, l.x1, l.y1});
+    }
+  }
+  TJGdata fan;  // a hub with 60 spokes and the rim between them
+  for (int s = 0; s < 60; ++s) {
+    const double a = s * 0.1, b = (s + 1) * 0.1;
+    AddLine(fan, {0, 0, std::cos(a), std::sin(a)});
+    AddLine(fan, {std::cos(b), std::sin(b), std::cos(a), std::sin(a)});
+  }
+  TJGdata collapsed;  // lines of a layer group of infinite scale all lie at the origin, zero long
+  collapsed.LGrpScale[2] = kInf;
+  for (int i = 1; i <= 20; ++i) {
+    AddLine(collapsed, {i * 1.0, 0, 0, i * 2.0, 2});
+    AddLine(collapsed, {i * 1.0, 1, 0, 0});
+    AddLine(collapsed, {0, 0, i * 1.0, 1});
+  }
+  for (const TJGdata* jg : {&surface, &complete, &fan, &collapsed}) {
+    const TRun ref = Literal(*jg);
+    EXPECT_GT(ref.pn, 0);
+    EXPECT_TRUE(Identical(Fast(*jg), ref));
+  }
+}
+
+// ---- malformed models never crash
+// --------------------------------------------------------------------------
+
+TEST(TriangleSearch, LineOfUnknownLayerGroupOrMissingLinesTakesNoPart) {
+  for (int32_t lgrp : {16, -1, 1000}) {
+    TJGdata jg;
+    AddLine(jg, {0, 0, 10, 0});
+    AddLine(jg, {10, 0, 0, 10, lgrp});
+    AddLine(jg, {0, 10, 0, 0});
+    EXPECT_EQ(Fast(jg).pn, 0) << lgrp;
+  }
+  TJGdata jg;
+  for (const TLine& l : {TLine{0, 0, 10, 0}, TLine{10, 0, 0, 10}, TLine{0, 10, 0, 0}}) AddLine(jg, l);
+  jg.EntLineN = 1000;  // counts more lines than the array holds
+  EXPECT_EQ(Fast(jg).pn, 1);
+  jg.EntLineN = -5;
+  EXPECT_EQ(Fast(jg).pn, 0);
+  // A count beyond the array of stored triangles counts only what is there.
+  TRun start;
+  start.pn = 50;
+  start.pz = {kUnit};
+  jg.EntLineN = 3;
+  const TRun run = Fast(jg, start);
+  EXPECT_EQ(run.pn, 1);
+  EXPECT_EQ(run.pz.size(), 1u);
+}
+
+// ---- Esc
+// -------------------------------------------------------------------------------------------------------
+
+// The key as the tests hold it: down from poll number `from` on, or only at that poll.
+int64_t g_polls = 0;
+int64_t g_from = 0;
+bool g_onlyOnce = false;
+bool HeldEsc() {
+  ++g_polls;
+  return g_onlyOnce ? g_polls == g_from : g_polls >= g_from;
+}
+
+struct TEscHeld {
+  TEscHeld(int64_t from, bool onlyOnce) {
+    g_polls = 0;
+    g_from = from;
+    g_onlyOnce = onlyOnce;
+    platform::SetEscapeProbeForTesting(&HeldEsc);
+  }
+  ~TEscHeld() { platform::SetEscapeProbeForTesting(nullptr); }
+};
+
+TEST(TriangleSearch, EscAtTheFirstPollStoresNothing) {
+  TJGdata jg;
+  surface::Make(jg, 300, 0, 5);
+  TRun start;
+  start.pn = 1;
+  start.pz = {kUnit};
+  TEscHeld esc(1, false);
+  const TRun run = Fast(jg, start);
+  EXPECT_FALSE(run.done);
+  EXPECT_EQ(run.pn, 1);
+  EXPECT_EQ(run.pz.size(), 1u);
+}
+
+// Esc later keeps what was stored: the same triangles as the full search up to there, and nothing after the
+// poll that saw the key, even when the key is up again at the next poll.
+TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
+  TJGdata jg;
+  surface::Make(jg, 8000, 20, 9);
+  const TRun full = Fast(jg);
+  ASSERT_TRUE(full.done);
+  bool stoppedMidway = false;
+  for (int64_t from = 2; from < 90; from += 4) {
+    TRun held, once;
+    {
+      TEscHeld esc(from, false);
+      held = Fast(jg);
+    }
+    {
+      TEscHeld esc(from, true);
+      once = Fast(jg);
+    }
+    ASSERT_TRUE(Identical(once, held)) << "Esc at poll " << from;
+    if (held.done) continue;  // ran out before that poll
+    ASSERT_LE(held.pn, full.pn);
+    stoppedMidway |= held.pn > 0 && held.pn < full.pn;
+    for (int32_t t = 0; t < held.pn; ++t) {
+      ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
+                  SameBits(held.pz[t].p3, full.pz[t].p3));
+    }
+    EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
+  }
+  EXPECT_TRUE(stoppedMidway);
+}
+
+}  // namespace
