@@ -35,6 +35,9 @@ inline char16_t* PutCodePoint(uint32_t code, char16_t* out) {
   return out;
 }
 
+// The user's decimal separator as the system gives it ("." when it gives none or more than one character).
+char16_t SystemDecimalSeparator();
+
 // SaveBytesAtomically asks this before each step; true when the fault armed by SetSaveFaultForTesting
 // strikes now.
 bool SaveStepFails(SaveStep step);

@@ -183,16 +183,6 @@ locale_t UserCtypeLocale() {
   return locale;
 }
 
-char16_t SystemDecimalSeparator() {
-  const locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return u'.';
-  const std::u16string radix = Utf8ToUtf16(nl_langinfo_l(RADIXCHAR, locale));
-  freelocale(locale);
-  return radix.size() == 1 ? radix[0] : u'.';
-}
-
-std::atomic<char16_t> g_separatorOverride{0};
-
 uint32_t UpperCodePoint(uint32_t c) {
   if (c >= u'a' && c <= u'z') return c - (u'a' - u'A');
   const locale_t locale = UserCtypeLocale();
@@ -211,6 +201,14 @@ extern "C" void NoteInterrupt(int) {
 }
 
 }  // namespace
+
+char16_t internal::SystemDecimalSeparator() {
+  const locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return u'.';
+  const std::u16string radix = Utf8ToUtf16(nl_langinfo_l(RADIXCHAR, locale));
+  freelocale(locale);
+  return radix.size() == 1 ? radix[0] : u'.';
+}
 
 std::u16string ExecutablePath() {
   std::string buffer(256, '\0');
@@ -316,16 +314,6 @@ std::string Utf16ToAnsi(std::u16string_view text) {
 
 void SetAnsiCodePageForTesting(std::string_view name) {
   Converter().Select(name);
-}
-
-char16_t DecimalSeparator() {
-  static const char16_t system = SystemDecimalSeparator();
-  const char16_t override = g_separatorOverride;
-  return override != 0 ? override : system;
-}
-
-void SetDecimalSeparatorForTesting(char16_t separator) {
-  g_separatorOverride = separator;
 }
 
 std::u16string UpperCase(std::u16string_view text) {

@@ -156,20 +156,19 @@ void EncodePiece(UINT codePage, std::u16string_view text, std::string& out) {
 
 std::atomic<bool> g_interrupted{false};
 std::atomic<EscapeProbe> g_escapeProbe{nullptr};
-std::atomic<char16_t> g_separatorOverride{0};
 
 BOOL WINAPI NoteInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   return g_interrupted.exchange(true) ? FALSE : TRUE;  // the second one ends the program
 }
 
-char16_t SystemDecimalSeparator() {
+}  // namespace
+
+char16_t internal::SystemDecimalSeparator() {
   wchar_t buffer[8] = {};
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
   return length == 2 ? static_cast<char16_t>(buffer[0]) : u'.';  // one character and the terminating NUL
 }
-
-}  // namespace
 
 std::u16string ExecutablePath() {
   std::u16string buffer(MAX_PATH, u'\0');
@@ -276,16 +275,6 @@ void SetAnsiCodePageForTesting(std::string_view name) {
     if (error != std::errc() || end != digits.data() + digits.size()) number = 0;
   }
   g_codePageOverride = number != 0 && IsValidCodePage(number) ? number : 0;
-}
-
-char16_t DecimalSeparator() {
-  static const char16_t system = SystemDecimalSeparator();
-  const char16_t override = g_separatorOverride;
-  return override != 0 ? override : system;
-}
-
-void SetDecimalSeparatorForTesting(char16_t separator) {
-  g_separatorOverride = separator;
 }
 
 std::u16string UpperCase(std::u16string_view text) {
