@@ -72,15 +72,7 @@ void TJGdata::A_Wid(int32_t wid) {
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   if (mode == 1) col = ColByIndex(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  TextKindInRange(mjs, mw, mh, md, col);
   w_MjsW = mw;
   w_MjsH = mh;
   w_MjsD = md;

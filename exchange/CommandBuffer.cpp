@@ -115,8 +115,7 @@ void TJGdata::S_Wid(int32_t wid) {
   w_FlgWid = false;
 }
 
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
+void TJGdata::TextKindInRange(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col) const {
   if (mjs < 0 || mjs > 10) {
     mjs = CurMjs;
     if (mjs == 0) {
@@ -126,6 +125,11 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
       col = CurMjsC;
     }
   }
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  if (mode == 1) col = ColByIndex(col);
+  TextKindInRange(mjs, mw, mh, md, col);
   // Kinds 1 to 10 are defined by the host; only the free kind 0 carries its own sizes and colour.
   const bool freeKindChanged = mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
   if (!w_FlgMjs && mjs == w_Mjs && !freeKindChanged) return;

@@ -393,6 +393,9 @@ class TJGdata {
   void EndEntity(bool endsModes);
 
   int32_t ColByIndex(int32_t index) const;
+  // A text kind number outside 0..10 becomes the host's current one, with the host's sizes and colour when
+  // that is the free kind 0.
+  void TextKindInRange(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col) const;
   int32_t LtpByIndex(int32_t index) const;
   // Appends a line built by the writer itself, known to hold no line break.
   void PutLine(std::u16string_view line);

@@ -3,48 +3,35 @@
 
 namespace {
 
-const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";  // "<ＭＳ ゴシック>"
-
-template <typename T>
-void Reset(std::vector<T>& array, int32_t& count) {
-  array.clear();
-  array.shrink_to_fit();
-  count = 0;
-}
-
 template <typename T>
 void Release(std::vector<T>& array) {
   std::vector<T>().swap(array);
 }
 
+template <typename T>
+void Reset(std::vector<T>& array, int32_t& count) {
+  Release(array);
+  count = 0;
+}
+
 }  // namespace
 
-TJGdata::TJGdata() { DataInit(); }
+TJGdata::TJGdata() {
+  DataInit();
+}
 
-TJGdata::~TJGdata() { DataFree(); }
+TJGdata::~TJGdata() {
+  DataFree();
+}
 
 void TJGdata::DataInit() {
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  // The write state starts where the writer's reset puts it; the reader's modes and marks start cleared.
+  S_Init();
   w_IPNo = 0;
-  w_LGrp = 0;
-  w_Lay = 0;
-  w_Col = 1;
-  w_Ltp = 1;
-  w_Wid = 0;
-  w_Mjs = 1;
-  w_MjsW = 2.0;
-  w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_MjsC = 1;
-  w_Mbs = 0;
-  w_Font = kDefaultFont;
   w_Attr = 0;
   w_CrvNo = 0;
   w_CrvFl = false;
   w_DimFl = false;
-  w_PtCol = 1;
-  w_SlCol = 0;
 
   MojiCode = false;
   Jikukaku = 0.0;
@@ -131,7 +118,9 @@ void TJGdata::DataFree() {
   Release(t_PLine);
 }
 
-void TJGdata::StopJwwGaibu() { Reset(t_Mem, t_MemN); }
+void TJGdata::StopJwwGaibu() {
+  Reset(t_Mem, t_MemN);
+}
 
 void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {
   ++EntN;
