@@ -8,12 +8,13 @@
 //   matching it (SamePoint) can lie in. A query point then needs to read only the one bucket of its own cell.
 //   A bucket holds its lines in ascending order, so the candidates for j and k come in loop order, and the
 //   exact tests of the loop are applied to each of them. Lines outside the bucket cannot pass those tests.
-// - Stored triangles are filed in the same way by their first corner: a stored triangle that equals the
-//   candidate has its first corner at one of the candidate's three corners, so the duplicate test reads three
-//   buckets. Whether an equal triangle exists does not depend on the order in which they are compared.
+// - Stored triangles are filed in the same way, by the cells of their first two corners: a stored triangle
+//   that equals the candidate has those corners at two successive corners of the candidate, so the duplicate
+//   test reads three places. Whether an equal triangle exists does not depend on the order of comparing.
 #include "app/TriangleSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -24,7 +25,7 @@
 
 namespace {
 
-// ---- the model's lines as the search sees them -------------------------------------------------------
+// ---- the model's lines as the search sees them ------------------------------------------------------------
 
 // A line's end points in normalised coordinates.
 struct TSide {
@@ -70,7 +71,7 @@ class TLineView {
   double factor_[16];
 };
 
-// ---- Esc ---------------------------------------------------------------------------------------------
+// ---- Esc --------------------------------------------------------------------------------------------------
 
 // Asks for Esc at once and then after every kWorkPerPoll lines or stored triangles looked at, so that a
 // held key ends any search, however many lines meet at one point, within a fraction of a millisecond.
@@ -92,7 +93,7 @@ class TEscWatch {
   bool stopped_ = false;
 };
 
-// ---- cells -------------------------------------------------------------------------------------------
+// ---- cells ------------------------------------------------------------------------------------------------
 
 // SamePoint accepts a rounded difference of at most kPointTolerance, so the exact difference of two matching
 // coordinates is below kReach: were it kReach or more, it would round to kReach or more.
@@ -129,6 +130,14 @@ uint64_t CellHash(int64_t cx, int64_t cy) {
   return Mix(static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(cy));
 }
 
+// Reads one byte at x and drops it. The search reads a few lines ahead this way, so that what it needs then
+// is in the cache by the time it gets there; unlike a prefetch hint, a load is not dropped when its page is
+// not mapped in the TLB yet, and with the index far larger than the caches that is the common case.
+template <class T>
+void Touch(const T& x) {
+  [[maybe_unused]] const unsigned char byte = *reinterpret_cast<const volatile unsigned char*>(&x);
+}
+
 // A point with its cells: its own, where it is looked up, and every cell a match of it can lie in, where it
 // is filed. Worked out once for each point the search looks at.
 struct TCorner {
@@ -146,10 +155,16 @@ struct TCorner {
     home = CellHash(x0 == x1 ? x0 : CellOf(p.x), y0 == y1 ? y0 : CellOf(p.y));
   }
 
+  // A finite point whose matches can only lie in its own cell, that cell's hash known.
+  TCorner(const T1pField& point, uint64_t hash) : p(point), finite(true), home(hash), x1(0), y1(0) {}
+
+  // Whether matches can only lie in the point's own cell: the usual case.
+  bool Single() const { return finite && x0 == x1 && y0 == y1; }
+
   // Calls f with the hash of every cell a match can lie in (none when not finite) until f returns true.
   template <class F>
   bool AnyReach(F&& f) const {
-    if (finite && x0 == x1 && y0 == y1) return f(home);  // the usual case: its own cell only
+    if (Single()) return f(home);
     for (int64_t cx = x0; cx <= x1; ++cx) {
       for (int64_t cy = y0; cy <= y1; ++cy) {
         if (f(CellHash(cx, cy))) return true;
@@ -158,6 +173,9 @@ struct TCorner {
     return false;
   }
 };
+
+// The corners of a triangle, in its order.
+using TCornerRefs = std::array<const TCorner*, 3>;
 
 // Cell hashes onto 2^bits buckets; cells that share a bucket only add candidates that the exact tests reject.
 class TBuckets {
@@ -172,7 +190,7 @@ class TBuckets {
   int bits_;
 };
 
-// ---- the line index ----------------------------------------------------------------------------------
+// ---- the line index ---------------------------------------------------------------------------------------
 
 // The eligible lines, each filed once in every bucket of a cell that a match of one of its end points can lie
 // in. An entry keeps a copy of its line's normalised side, so that a bucket is read in one sweep; within a
@@ -210,6 +228,20 @@ class TLineIndex {
     return {start_[b], start_[b + 1]};
   }
 
+  // End point `end` (0 start, 1 end) of line i, whose normalised coordinates are p, with its cells.
+  TCorner CornerOf(int32_t i, int end, const T1pField& p) const {
+    const uint64_t hash = home_[2 * static_cast<size_t>(i) + end];
+    return hash != 0 ? TCorner(p, hash) : TCorner(p);
+  }
+
+  // The bucket where the finite point p is looked up.
+  size_t BucketOf(const T1pField& p) const { return buckets_.Of(CellHash(CellOf(p.x), CellOf(p.y))); }
+  // Reads the bounds of bucket b, and then (once they are at hand) its first entries, ahead of Near.
+  void WarmBounds(size_t b) const { Touch(start_[b]); }
+  void WarmEntries(size_t b) const {
+    if (start_[b] < start_[b + 1]) Touch(entry_[start_[b]]);
+  }
+
   // Calls f(line, side) for each line of the range, in ascending order, while f returns true.
   template <class F>
   bool ForEachLine(TRange r, F&& f) const {
@@ -230,15 +262,18 @@ class TLineIndex {
   };
 
   // The buckets of every eligible line, in line order, each bucket once per line.
-  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) const {
+  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
     filing.reserve(2 * static_cast<size_t>(lines.Count()));
+    home_.assign(2 * static_cast<size_t>(lines.Count()), 0);
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
       if (!lines.Eligible(i)) continue;
       const TSide side = lines.Side(i);
       const size_t first = filing.size();
-      for (const T1pField& p : {side.Start(), side.End()}) {
-        TCorner(p).AnyReach([&](uint64_t h) {
+      for (int end = 0; end < 2; ++end) {
+        const TCorner c(end == 0 ? side.Start() : side.End());
+        if (c.Single()) home_[2 * static_cast<size_t>(i) + end] = c.home;
+        c.AnyReach([&](uint64_t h) {
           const auto b = static_cast<uint32_t>(buckets_.Of(h));
           auto same = [b](const TFiling& f) { return f.bucket == b; };
           if (std::none_of(filing.begin() + static_cast<ptrdiff_t>(first), filing.end(), same)) {
@@ -254,9 +289,11 @@ class TLineIndex {
   TBuckets buckets_;
   std::vector<size_t> start_;  // bucket b holds the entries start_[b] .. start_[b + 1] - 1
   std::unique_ptr<TEntry[]> entry_;
+  // The own cell's hash of each end point whose matches can only lie there (0: not known), two per line.
+  std::vector<uint64_t> home_;
 };
 
-// ---- the triangle index ------------------------------------------------------------------------------
+// ---- the triangle index -----------------------------------------------------------------------------------
 
 // The literal equality of the duplicate test: only the first rotation whose first corner matches is tried.
 bool SameTriangle(const TTriangleField& t, const TTriangleField& u) {
@@ -278,32 +315,32 @@ class TTriangleIndex {
 
   // Files triangle t, whose corners are given; false when Esc was held while the table grew (the table is
   // then incomplete, and the search ends).
-  bool Add(int32_t t, const TCorner& p1, const TCorner& p2, const TCorner& p3, TEscWatch& esc) {
-    if (!p1.finite || !p2.finite || !p3.finite) return true;
-    return !p1.AnyReach([&](uint64_t h) {
+  bool Add(int32_t t, const TCornerRefs& c, TEscWatch& esc) {
+    if (!c[0]->finite || !c[1]->finite || !c[2]->finite) return true;
+    return !c[0]->AnyReach([&](uint64_t h) {
       if (2 * (used_ + 1) > slot_.size() && !Grow(esc)) return true;
-      Put({Key(h, p2.home), t});
+      Put({Key(h, c[1]->home), t});
       ++used_;
       return false;
     });
   }
 
+  // Reads the slots where HasEqual will start looking for u, ahead of it.
+  void Warm(const TCornerRefs& c) const {
+    AnyKey(c, [&](uint32_t key) {
+      Touch(slot_[First(key)]);
+      return false;
+    });
+  }
+
   // True when a stored triangle equals u, whose corners are c[0] to c[2], or when Esc was held meanwhile.
-  bool HasEqual(const TTriangleField& u, const TCorner* const (&c)[3], TEscWatch& esc) const {
-    if (slot_.empty() || !c[0]->finite || !c[1]->finite || !c[2]->finite) return false;
-    for (int r = 0; r < 3; ++r) {
-      const uint64_t first = c[r]->home;
-      const bool found = c[(r + 1) % 3]->AnyReach([&](uint64_t h) {
-        const uint32_t key = Key(first, h);
-        for (size_t s = First(key); slot_[s].key != 0; s = Next(s)) {
-          if (esc.Pressed()) return true;
-          if (slot_[s].key == key && SameTriangle(pz_[slot_[s].triangle], u)) return true;
-        }
-        return false;
-      });
-      if (found) return true;
-    }
-    return false;
+  bool HasEqual(const TTriangleField& u, const TCornerRefs& c, TEscWatch& esc) const {
+    return AnyKey(c, [&](uint32_t key) {
+      for (size_t s = First(key); slot_[s].key != 0; s = Next(s)) {
+        if (slot_[s].key == key && (esc.Pressed() || SameTriangle(pz_[slot_[s].triangle], u))) return true;
+      }
+      return false;
+    });
   }
 
  private:
@@ -312,12 +349,24 @@ class TTriangleIndex {
     int32_t triangle;
   };
 
+  // Calls f with the key of each rotation of u under which an equal triangle can be filed, until f returns
+  // true. None when the table is empty or a corner is not finite.
+  template <class F>
+  bool AnyKey(const TCornerRefs& c, F&& f) const {
+    if (slot_.empty() || !c[0]->finite || !c[1]->finite || !c[2]->finite) return false;
+    for (int r = 0; r < 3; ++r) {
+      const uint64_t first = c[r]->home;
+      if (c[(r + 1) % 3]->AnyReach([&](uint64_t h) { return f(Key(first, h)); })) return true;
+    }
+    return false;
+  }
+
   // Half of the hash of a pair of cells, its top bit set so that no key is 0.
   static uint32_t Key(uint64_t first, uint64_t second) {
     return static_cast<uint32_t>(Mix(first ^ (second * 0x9E3779B97F4A7C15ULL)) >> 32) | 0x80000000U;
   }
-  size_t First(uint32_t key) const { return static_cast<size_t>(key) & (slot_.size() - 1); }
-  size_t Next(size_t s) const { return (s + 1) & (slot_.size() - 1); }
+  size_t First(uint32_t key) const { return static_cast<size_t>(key) & mask_; }
+  size_t Next(size_t s) const { return (s + 1) & mask_; }
 
   void Put(const TSlot& slot) {
     size_t s = First(slot.key);
@@ -328,6 +377,7 @@ class TTriangleIndex {
   bool Grow(TEscWatch& esc) {
     std::vector<TSlot> old(std::max<size_t>(64, 2 * slot_.size()), TSlot{0, 0});
     old.swap(slot_);
+    mask_ = slot_.size() - 1;
     for (const TSlot& slot : old) {
       if (esc.Pressed()) return false;
       if (slot.key != 0) Put(slot);
@@ -337,28 +387,24 @@ class TTriangleIndex {
 
   const std::vector<TTriangleField>& pz_;
   std::vector<TSlot> slot_;  // a power of two long, at most half in use
+  size_t mask_ = 0;
   size_t used_ = 0;
 };
 
-// ---- the search --------------------------------------------------------------------------------------
+// ---- the search -------------------------------------------------------------------------------------------
 
-// Step two: B must touch A's end. Gives the third corner, or false when B misses A's end, runs back along A
-// or lies on it.
-bool TouchesEnd(const TSide& a, const TSide& b, T1pField& p3) {
+// Step two: B must touch A's end. Gives which end of B is the third corner (0 its start, 1 its end), or -1
+// when B misses A's end, runs back along A or lies on it.
+int TouchesEnd(const TSide& a, const TSide& b) {
   const T1pField p1 = a.Start(), p2 = a.End();
-  if (Same(b.Start(), p2)) {
-    p3 = b.End();
-    return !Same(b.End(), p1);
-  }
-  if (Same(b.End(), p2)) {
-    p3 = b.Start();
-    return !Same(b.Start(), p1);
-  }
-  return false;
+  if (Same(b.Start(), p2)) return Same(b.End(), p1) ? -1 : 1;
+  if (Same(b.End(), p2)) return Same(b.Start(), p1) ? -1 : 0;
+  return -1;
 }
 
 // Step three, with what depends on p1 alone worked out once: the line closes the triangle when it runs from
-// p3 to p1, or (not starting at p3) from p1 to p3. A line without an end at p1 never closes.
+// p3 to p1, or (not starting at p3) from p1 to p3. A line without an end at p1 never closes; for one with a
+// single end at p1 the test comes down to its other end.
 struct TCloser {
   const TSide* side;  // in the line index
   int32_t line;
@@ -366,9 +412,17 @@ struct TCloser {
   bool endAtP1;
 
   bool Closes(const T1pField& p3) const {
-    if (Same(side->Start(), p3)) return endAtP1;
-    return startAtP1 && Same(side->End(), p3);
+    if (!startAtP1) return Same(side->Start(), p3);
+    if (!endAtP1) return Same(side->End(), p3) && !Same(side->Start(), p3);
+    return Same(side->Start(), p3) || Same(side->End(), p3);
   }
+};
+
+// A triangle closed by the lines of one first side, turned counter-clockwise, waiting for its duplicate test.
+struct TClosure {
+  int32_t line;  // the first side
+  TTriangleField t;
+  TCorner corner[3];  // t's corners in its order
 };
 
 class TSearch {
@@ -383,11 +437,21 @@ class TSearch {
     if (!index_.Build(lines_, esc_)) return false;
     for (int32_t t = 0; t < pn_; ++t) {
       if (esc_.Pressed()) return false;
-      if (!found_.Add(t, TCorner(pz_[t].p1), TCorner(pz_[t].p2), TCorner(pz_[t].p3), esc_)) return false;
+      const TCorner c1(pz_[t].p1), c2(pz_[t].p2), c3(pz_[t].p3);
+      if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
     }
-    for (int32_t i = 0; i < lines_.Count(); ++i) {
-      if (esc_.Pressed()) return false;
-      if (lines_.Eligible(i) && !FromFirstSide(i)) return false;
+    // With an index far larger than the caches, the triangles closed with first side d wait kLag lines for
+    // their duplicate test, and the buckets that finding them reads are read further ahead still, so that the
+    // work of one line waits little on memory. The duplicate tests and the storing run in the loop's order.
+    const int32_t n = lines_.Count();
+    for (int32_t d = 0; d < n + kLag; ++d) {
+      if (warm_ && d + 2 * kLag < n) WarmBounds(d + 2 * kLag);
+      if (warm_ && d + kLag < n) WarmEntries(d + kLag);
+      if (d < n) {
+        if (esc_.Pressed()) return false;
+        if (lines_.Eligible(d) && !FindClosures(d)) return false;
+      }
+      if (d >= kLag && !Settle(d - kLag)) return false;
     }
     return true;
   }
@@ -395,10 +459,12 @@ class TSearch {
  private:
   // A bucket this small is read at once; a larger one only when the other end's bucket is larger still.
   static constexpr size_t kSmallBucket = 32;
+  static constexpr int32_t kLag = 8;
 
-  bool FromFirstSide(int32_t i) {
+  // Steps one to three for first side i: queues every triangle it closes, in the loop's order.
+  bool FindClosures(int32_t i) {
     const TSide a = lines_.Side(i);
-    const TCorner c1(a.Start()), c2(a.End());
+    const TCorner c1 = index_.CornerOf(i, 0, a.Start()), c2 = index_.CornerOf(i, 1, a.End());
     // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them: unless that
     // bucket is large, the same closers serve every j.
     const TLineIndex::TRange near1 = index_.Near(c1);
@@ -407,14 +473,16 @@ class TSearch {
     return index_.ForEachLine(index_.Near(c2), [&](int32_t j, const TSide& b) {
       if (j == i) return true;
       if (esc_.Pressed()) return false;
-      T1pField p3;
-      if (!TouchesEnd(a, b, p3)) return true;
+      const int end3 = TouchesEnd(a, b);
+      if (end3 < 0) return true;
+      const T1pField p3 = end3 == 0 ? b.Start() : b.End();
       std::optional<TCorner> c3;  // worked out when needed
-      if (!shared && !FindClosers(std::min(near1, index_.Near(c3.emplace(p3)), BySize), i, c1.p))
-        return false;
+      // Worked out afresh: reading the cached cell of line j's end would be a cache miss, which costs more.
+      auto corner3 = [&]() -> const TCorner& { return c3 ? *c3 : c3.emplace(p3); };
+      if (!shared && !FindClosers(std::min(near1, index_.Near(corner3()), BySize), i, c1.p)) return false;
       for (const TCloser& k : closers_) {
         if (k.line == j || !k.Closes(p3)) continue;
-        if (!Keep(c1, c2, c3 ? *c3 : c3.emplace(p3))) return false;
+        if (!Close(i, c1, c2, corner3())) return false;
       }
       return true;
     });
@@ -431,23 +499,76 @@ class TSearch {
     });
   }
 
-  // Steps four to six for the closed triangle (p1, p2, p3); false when Esc was held.
-  bool Keep(const TCorner& c1, const TCorner& c2, const TCorner& c3) {
+  // Step four for the candidate (p1, p2, p3), then the duplicate test and the storing: at once, or when
+  // reading ahead, kLag lines later.
+  bool Close(int32_t i, const TCorner& c1, const TCorner& c2, const TCorner& c3) {
     TTriangleField t{c1.p, c2.p, c3.p};
-    const TCorner* corner[3] = {&c1, &c2, &c3};
+    TCornerRefs c{&c1, &c2, &c3};
     if (!IsCounterClockwise(t)) {
       SwapValues(t.p2.x, t.p3.x);
       SwapValues(t.p2.y, t.p3.y);
-      std::swap(corner[1], corner[2]);
+      std::swap(c[1], c[2]);
     }
-    if (found_.HasEqual(t, corner, esc_)) return !esc_.Stopped();
+    if (!warm_) return Keep(t, c);
+    const TClosure& q = queue_.emplace_back(TClosure{i, t, {*c[0], *c[1], *c[2]}});
+    found_.Warm(Refs(q));
+    return true;
+  }
+
+  // Settles the queued triangles of first side i; false when Esc was held.
+  bool Settle(int32_t i) {
+    for (; next_ < queue_.size() && queue_[next_].line == i; ++next_) {
+      if (!Keep(queue_[next_].t, Refs(queue_[next_]))) return false;
+    }
+    // The queue holds a few lines' triangles; the settled ones are dropped once they are the greater part.
+    if (2 * next_ >= queue_.size()) {
+      queue_.erase(queue_.begin(), queue_.begin() + static_cast<ptrdiff_t>(next_));
+      next_ = 0;
+    }
+    return true;
+  }
+
+  // Steps five and six; false when Esc was held.
+  bool Keep(const TTriangleField& t, const TCornerRefs& c) {
+    if (found_.HasEqual(t, c, esc_)) return !esc_.Stopped();
     ++pn_;
     if (pn_ % 100 == 1 || pz_.size() < static_cast<size_t>(pn_)) pz_.resize(static_cast<size_t>(pn_) + 100);
     pz_[pn_ - 1] = t;
-    return found_.Add(pn_ - 1, *corner[0], *corner[1], *corner[2], esc_);
+    return found_.Add(pn_ - 1, c, esc_);
+  }
+
+  static TCornerRefs Refs(const TClosure& q) { return {&q.corner[0], &q.corner[1], &q.corner[2]}; }
+
+  // Reading ahead: first the bucket bounds of both end points of line i, later their first entries.
+  void WarmBounds(int32_t i) {
+    TAhead& ahead = ahead_[i % kAheadRing];
+    ahead.line = -1;
+    if (!lines_.Eligible(i)) return;
+    const TSide side = lines_.Side(i);
+    int n = 0;
+    for (const T1pField& p : {side.Start(), side.End()}) {
+      if (!IsFinite(p)) continue;
+      ahead.bucket[n] = index_.BucketOf(p);
+      index_.WarmBounds(ahead.bucket[n++]);
+    }
+    ahead.line = i;
+    ahead.buckets = n;
+  }
+
+  void WarmEntries(int32_t i) const {
+    const TAhead& ahead = ahead_[i % kAheadRing];
+    if (ahead.line != i) return;
+    for (int n = 0; n < ahead.buckets; ++n) index_.WarmEntries(ahead.bucket[n]);
   }
 
   static bool BySize(const TLineIndex::TRange& a, const TLineIndex::TRange& b) { return a.Size() < b.Size(); }
+
+  struct TAhead {
+    int32_t line = -1;
+    int buckets = 0;
+    size_t bucket[2] = {};
+  };
+  static constexpr int32_t kAheadRing = 4 * kLag;
 
   TLineView lines_;
   int32_t& pn_;
@@ -456,6 +577,11 @@ class TSearch {
   TLineIndex index_;
   TTriangleIndex found_;
   std::vector<TCloser> closers_;
+  std::vector<TClosure> queue_;
+  size_t next_ = 0;  // the first queued triangle not yet settled
+  // Reading ahead pays only when the index is far larger than the caches.
+  bool warm_ = lines_.Count() > (1 << 17);
+  TAhead ahead_[kAheadRing];
 };
 
 }  // namespace

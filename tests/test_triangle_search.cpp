@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,8 +87,7 @@ std::string Text(const T1pField& p) {
   return ::testing::AssertionSuccess();
 }
 
-// ---- the description's own examples
-// ------------------------------------------------------------------------
+// ---- worked examples --------------------------------------------------------------------------------------
 
 struct TExample {
   const char* name;
@@ -98,7 +98,7 @@ struct TExample {
 
 const TTriangleField kUnit{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
 
-TEST(TriangleSearch, DescribedExamples) {
+TEST(TriangleSearch, WorkedExamples) {
   const double e = 5e-11;
   const std::vector<TExample> examples = {
       {"one triangle", {{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
@@ -168,8 +168,7 @@ TEST(TriangleSearch, ArrayGrowsByHundredAtEveryHundredAndFirst) {
   }
 }
 
-// ---- the two tests the search applies to a candidate
-// -------------------------------------------------------
+// ---- the two tests the search applies to a candidate ------------------------------------------------------
 
 TEST(TriangleSearch, Orientation) {
   const struct {
@@ -221,8 +220,7 @@ TEST(TriangleSearch, DuplicateTestComparesRotationsByFirstMatchingCorner) {
   EXPECT_TRUE(IsNewTriangle(kUnit, 0, pz));
 }
 
-// ---- equivalence with the plain loop on generated inputs
-// ---------------------------------------------------
+// ---- equivalence with the plain loop on generated inputs --------------------------------------------------
 
 template <class T, size_t N>
 const T& Pick(std::mt19937_64& rng, const T (&items)[N]) {
@@ -357,8 +355,7 @@ TEST(TriangleSearch, SameAsPlainLoopOnDenseModels) {
   }
 }
 
-// ---- malformed models never crash
-// --------------------------------------------------------------------------
+// ---- malformed models never crash -------------------------------------------------------------------------
 
 TEST(TriangleSearch, LineOfUnknownLayerGroupOrMissingLinesTakesNoPart) {
   for (int32_t lgrp : {16, -1, 1000}) {
@@ -384,8 +381,7 @@ TEST(TriangleSearch, LineOfUnknownLayerGroupOrMissingLinesTakesNoPart) {
   EXPECT_EQ(run.pz.size(), 1u);
 }
 
-// ---- Esc
-// -------------------------------------------------------------------------------------------------------
+// ---- Esc --------------------------------------------------------------------------------------------------
 
 // The key as the tests hold it: down from poll number `from` on, or only at that poll.
 int64_t g_polls = 0;
@@ -448,6 +444,54 @@ TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
     EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
   }
   EXPECT_TRUE(stoppedMidway);
+}
+
+// A surface too large for the plain loop, searched the way large models are (reading ahead): every square of
+// the grid gives its two triangles, each once, counter-clockwise, and the array grows by the rule. Three
+// collinear lines at the end make the very last line store a triangle of its own (the mirrored order).
+TEST(TriangleSearch, LargeSurfaceGivesEachFaceOnce) {
+  TJGdata jg;
+  surface::Make(jg, 140'000, 300, 11);
+  for (const TLine& l :
+       {TLine{1e6, 0, 1e6 + 1, 0}, TLine{1e6 + 1, 0, 1e6 + 2, 0}, TLine{1e6, 0, 1e6 + 2, 0}}) {
+    AddLine(jg, l);
+  }
+  const TRun run = Fast(jg);
+  const int32_t g = static_cast<int32_t>(std::lround(std::sqrt(140'000 / 3.0)));
+  ASSERT_TRUE(run.done);
+  ASSERT_EQ(run.pn, 2 * g * g + 2);
+  EXPECT_TRUE(SameBits(run.pz[run.pn - 1].p2, {1e6 + 2, 0, 0}) &&
+              SameBits(run.pz[run.pn - 1].p3, {1e6 + 1, 0, 0}));
+  EXPECT_EQ(run.pz.size(), static_cast<size_t>((run.pn - 1) / 100 * 100 + 101));
+  std::set<std::array<uint64_t, 6>> faces;
+  for (int32_t t = 0; t < run.pn; ++t) {
+    const TTriangleField& f = run.pz[t];
+    EXPECT_TRUE(IsCounterClockwise(f)) << t;
+    // The rotation that starts at the least corner names the face.
+    std::array<std::array<uint64_t, 2>, 3> c;
+    int r = 0;
+    for (const T1pField* p : {&f.p1, &f.p2, &f.p3})
+      c[r++] = {std::bit_cast<uint64_t>(p->x), std::bit_cast<uint64_t>(p->y)};
+    const int least = static_cast<int>(std::min_element(c.begin(), c.end()) - c.begin());
+    std::array<uint64_t, 6> key;
+    for (int k = 0; k < 3; ++k) {
+      key[2 * k] = c[(least + k) % 3][0];
+      key[2 * k + 1] = c[(least + k) % 3][1];
+    }
+    faces.insert(key);
+  }
+  EXPECT_EQ(faces.size(), static_cast<size_t>(run.pn));
+
+  // Esc meanwhile keeps the triangles stored until then, which are the first ones of the full result.
+  TRun held;
+  {
+    TEscHeld esc(300, false);
+    held = Fast(jg);
+  }
+  EXPECT_FALSE(held.done);
+  ASSERT_GT(held.pn, 0);
+  ASSERT_LT(held.pn, run.pn);
+  for (int32_t t = 0; t < held.pn; ++t) ASSERT_TRUE(SameBits(held.pz[t].p1, run.pz[t].p1)) << t;
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The triangle search on triangulated surfaces of about 3,000, 30,000, 300,000 and 1,000,000 lines (random
+// line order and direction, a few lines twice). Figures, all measured in this run:
+//   BM_Literal/<lines>    the plain triple loop (the reference; 3,000 and 30,000 lines only)
+//   BM_Fast/<lines>       the search; counters (times are processor times of this process):
+//     x_literal           plain loop time / search time at the same size
+//     x_previous          search time / search time at the previous size (300,000 -> 1,000,000: the growth)
+//     extra_B_line        peak memory allocated during the search, beyond what was allocated before, per line
+//     index_B_line        the same without the array of found triangles, which is the search's result
+//   BM_EscLatency/<kind>  time from Esc going down to the search's return on 1,000,000 lines, worst of
+//   several
+//                         presses, on the surface and on a fan whose lines all end at its hub (the plain
+//                         loop's cubic case: it would take hours)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "app/TriangleSearch.h"
+#include "platform/Platform.h"
+#include "tests/LiteralSearch.h"
+#include "tests/SurfaceGen.h"
+
+// ---- allocation accounting: every block carries its size in front -----------------------------------------
+
+namespace {
+std::atomic<int64_t> g_live{0};
+std::atomic<int64_t> g_peak{0};
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* Allocate(size_t n) {
+  auto* block = static_cast<char*>(std::malloc(n + kHeader));
+  if (block == nullptr) throw std::bad_alloc();
+  *reinterpret_cast<size_t*>(block) = n;
+  const int64_t live = g_live += static_cast<int64_t>(n);
+  int64_t peak = g_peak.load();
+  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+  }
+  return block + kHeader;
+}
+
+void Release(void* p) {
+  if (p == nullptr) return;
+  char* block = static_cast<char*>(p) - kHeader;
+  g_live -= static_cast<int64_t>(*reinterpret_cast<size_t*>(block));
+  std::free(block);
+}
+}  // namespace
+
+void* operator new(size_t n) {
+  return Allocate(n);
+}
+void* operator new[](size_t n) {
+  return Allocate(n);
+}
+void operator delete(void* p) noexcept {
+  Release(p);
+}
+void operator delete[](void* p) noexcept {
+  Release(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  Release(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  Release(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Processor time of this process: the machines these figures come from are shared, and the ratios should
+// not depend on what else runs meanwhile.
+double CpuSecondsSince(std::clock_t start) {
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+const TJGdata& Surface(int32_t lines) {
+  static std::map<int32_t, TJGdata> surfaces;
+  auto [at, added] = surfaces.try_emplace(lines);
+  if (added) surface::Make(at->second, lines, lines / 500, 20240611 + lines);
+  return at->second;
+}
+
+std::map<int32_t, double> g_literalSeconds;
+std::map<int32_t, double> g_fastSeconds;
+
+void BM_Literal(benchmark::State& state) {
+  const TJGdata& jg = Surface(static_cast<int32_t>(state.range(0)));
+  double seconds = 0;
+  for (auto _ : state) {
+    int32_t pn = 0;
+    std::vector<TTriangleField> pz;
+    const std::clock_t start = std::clock();
+    benchmark::DoNotOptimize(literal::FindTriangles(jg, pn, pz));
+    seconds += CpuSecondsSince(start);
+    state.counters["triangles"] = pn;
+  }
+  g_literalSeconds[jg.EntLineN] = seconds / static_cast<double>(state.iterations());
+}
+
+void BM_Fast(benchmark::State& state) {
+  const int32_t lines = static_cast<int32_t>(state.range(0));
+  const TJGdata& jg = Surface(lines);
+  double seconds = 0, extra = 0, index = 0;
+  for (auto _ : state) {
+    int32_t pn = 0;
+    std::vector<TTriangleField> pz;
+    const int64_t before = g_live;
+    g_peak = before;
+    const std::clock_t start = std::clock();
+    benchmark::DoNotOptimize(FindTrianglesIn(jg, pn, pz));
+    seconds += CpuSecondsSince(start);
+    extra = static_cast<double>(g_peak - before);
+    index = extra - static_cast<double>(pz.capacity() * sizeof(TTriangleField));
+    state.counters["triangles"] = pn;
+  }
+  const double perRun = seconds / static_cast<double>(state.iterations());
+  g_fastSeconds[jg.EntLineN] = perRun;
+  state.counters["extra_B_line"] = extra / jg.EntLineN;
+  state.counters["index_B_line"] = index / jg.EntLineN;
+  if (g_literalSeconds.contains(jg.EntLineN))
+    state.counters["x_literal"] = g_literalSeconds[jg.EntLineN] / perRun;
+  const auto previous = g_fastSeconds.find(jg.EntLineN);
+  if (previous != g_fastSeconds.begin()) state.counters["x_previous"] = perRun / std::prev(previous)->second;
+}
+
+// ---- Esc --------------------------------------------------------------------------------------------------
+
+std::atomic<int64_t> g_downAt{0};  // steady-clock ticks from which Esc counts as held
+
+bool EscHeld() {
+  return Clock::now().time_since_epoch().count() >= g_downAt.load();
+}
+
+TJGdata HubFan(int32_t lines) {
+  TJGdata jg;
+  jg.EntLine.resize(lines);
+  jg.EntLineN = lines;
+  const int32_t spokes = lines / 2;
+  for (int32_t s = 0; s < spokes; ++s) {
+    const double a = s * (6.283185307179586 / spokes), b = (s + 1) * (6.283185307179586 / spokes);
+    jg.EntLine[2 * s] = {{}, 0, 1000 * std::cos(a), 1000 * std::sin(a), 0, 0};  // rim to hub
+    jg.EntLine[2 * s + 1] = {
+        {}, 0, 1000 * std::cos(a), 1000 * std::sin(a), 1000 * std::cos(b), 1000 * std::sin(b)};
+  }
+  return jg;
+}
+
+void BM_EscLatency(benchmark::State& state) {
+  static const TJGdata fan = HubFan(1'000'000);
+  const TJGdata& jg = state.range(0) == 0 ? Surface(1'000'000) : fan;
+  platform::SetEscapeProbeForTesting(&EscHeld);
+  double worst = 0;
+  for (auto _ : state) {
+    for (int delayMs : {0, 3, 20, 60, 150}) {
+      int32_t pn = 0;
+      std::vector<TTriangleField> pz;
+      const auto downAt = Clock::now() + std::chrono::milliseconds(delayMs);
+      g_downAt = downAt.time_since_epoch().count();
+      const bool ran = FindTrianglesIn(jg, pn, pz);
+      if (!ran) worst = std::max(worst, std::chrono::duration<double>(Clock::now() - downAt).count());
+    }
+  }
+  platform::SetEscapeProbeForTesting(nullptr);
+  state.SetLabel(state.range(0) == 0 ? "surface" : "fan at one hub");
+  state.counters["worst_ms"] = worst * 1000;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Literal)->Arg(3'000)->Arg(30'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fast)->Arg(3'000)->Arg(30'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscLatency)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
