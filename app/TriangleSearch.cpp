@@ -311,7 +311,12 @@ bool SameTriangle(const TTriangleField& t, const TTriangleField& u) {
 // Keys that happen to be equal only add triangles that the exact comparison rejects.
 class TTriangleIndex {
  public:
-  explicit TTriangleIndex(const std::vector<TTriangleField>& pz) : pz_(pz) {}
+  // Sized at once for about `expected` triangles (a surface of n lines has about 2n/3), so that the table
+  // seldom grows.
+  TTriangleIndex(const std::vector<TTriangleField>& pz, size_t expected) : pz_(pz) {
+    slot_.assign(std::bit_ceil(std::max<size_t>(64, 2 * expected)), TSlot{0, 0});
+    mask_ = slot_.size() - 1;
+  }
 
   // Files triangle t, whose corners are given; false when Esc was held while the table grew (the table is
   // then incomplete, and the search ends).
@@ -350,10 +355,10 @@ class TTriangleIndex {
   };
 
   // Calls f with the key of each rotation of u under which an equal triangle can be filed, until f returns
-  // true. None when the table is empty or a corner is not finite.
+  // true. None when a corner is not finite.
   template <class F>
   bool AnyKey(const TCornerRefs& c, F&& f) const {
-    if (slot_.empty() || !c[0]->finite || !c[1]->finite || !c[2]->finite) return false;
+    if (!c[0]->finite || !c[1]->finite || !c[2]->finite) return false;
     for (int r = 0; r < 3; ++r) {
       const uint64_t first = c[r]->home;
       if (c[(r + 1) % 3]->AnyReach([&](uint64_t h) { return f(Key(first, h)); })) return true;
@@ -375,7 +380,7 @@ class TTriangleIndex {
   }
 
   bool Grow(TEscWatch& esc) {
-    std::vector<TSlot> old(std::max<size_t>(64, 2 * slot_.size()), TSlot{0, 0});
+    std::vector<TSlot> old(2 * slot_.size(), TSlot{0, 0});
     old.swap(slot_);
     mask_ = slot_.size() - 1;
     for (const TSlot& slot : old) {
@@ -428,7 +433,11 @@ struct TClosure {
 class TSearch {
  public:
   TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz)
-      : lines_(jg), pn_(pn), pz_(pz), index_(lines_.Count()), found_(pz) {}
+      : lines_(jg),
+        pn_(pn),
+        pz_(pz),
+        index_(lines_.Count()),
+        found_(pz, ExpectedTriangles(lines_.Count(), pn, pz.size())) {}
 
   bool Run() {
     if (esc_.Pressed(0)) return false;
@@ -535,6 +544,11 @@ class TSearch {
     if (pn_ % 100 == 1 || pz_.size() < static_cast<size_t>(pn_)) pz_.resize(static_cast<size_t>(pn_) + 100);
     pz_[pn_ - 1] = t;
     return found_.Add(pn_ - 1, c, esc_);
+  }
+
+  // A surface of n lines holds about 2n/3 triangles; those stored before come on top.
+  static size_t ExpectedTriangles(int32_t lines, int32_t pn, size_t stored) {
+    return static_cast<size_t>(lines) * 2 / 3 + std::min(stored, static_cast<size_t>(std::max(pn, 0)));
   }
 
   static TCornerRefs Refs(const TClosure& q) { return {&q.corner[0], &q.corner[1], &q.corner[2]}; }

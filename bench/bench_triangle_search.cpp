@@ -1,15 +1,14 @@
 // The triangle search on triangulated surfaces of about 3,000, 30,000, 300,000 and 1,000,000 lines (random
 // line order and direction, a few lines twice). Figures, all measured in this run:
-//   BM_Literal/<lines>    the plain triple loop (the reference; 3,000 and 30,000 lines only)
-//   BM_Fast/<lines>       the search; counters (times are processor times of this process):
-//     x_literal           plain loop time / search time at the same size
-//     x_previous          search time / search time at the previous size (300,000 -> 1,000,000: the growth)
-//     extra_B_line        peak memory allocated during the search, beyond what was allocated before, per line
-//     index_B_line        the same without the array of found triangles, which is the search's result
-//   BM_EscLatency/<kind>  time from Esc going down to the search's return on 1,000,000 lines, worst of
-//   several
-//                         presses, on the surface and on a fan whose lines all end at its hub (the plain
-//                         loop's cubic case: it would take hours)
+//   BM_Literal/<lines>  the plain triple loop (the reference; 3,000 and 30,000 lines only)
+//   BM_Fast/<lines>     the search; counters (times are processor times of this process):
+//     x_literal         plain loop time / search time at the same size
+//     x_previous        search time / search time at the previous size (300,000 -> 1,000,000: the growth)
+//     extra_B_line      peak memory allocated during the search beyond what was allocated before, per line
+//     index_B_line      the same without the array of found triangles (the result, which grows by its rule)
+//   BM_EscLatency/0, 1  worst time from Esc going down to the search's return, over several presses, on
+//                       1,000,000 lines: the surface, and a fan whose lines all end at its hub (the plain
+//                       loop's cubic case, which would run for hours)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
