@@ -263,7 +263,8 @@ class TLineIndex {
 
   // The buckets of every eligible line, in line order, each bucket once per line.
   bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
-    filing.reserve(2 * static_cast<size_t>(lines.Count()));
+    // Two per line, and a few more for the points near a cell's edge, filed twice.
+    filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
     home_.assign(2 * static_cast<size_t>(lines.Count()), 0);
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
@@ -311,9 +312,10 @@ bool SameTriangle(const TTriangleField& t, const TTriangleField& u) {
 // Keys that happen to be equal only add triangles that the exact comparison rejects.
 class TTriangleIndex {
  public:
-  // Sized at once for about `expected` triangles (a surface of n lines has about 2n/3), so that the table
-  // seldom grows.
-  TTriangleIndex(const std::vector<TTriangleField>& pz, size_t expected) : pz_(pz) {
+  explicit TTriangleIndex(const std::vector<TTriangleField>& pz) : pz_(pz) {}
+
+  // Sizes the table at once for about `expected` triangles, so that it seldom grows.
+  void Reserve(size_t expected) {
     slot_.assign(std::bit_ceil(std::max<size_t>(64, 2 * expected)), TSlot{0, 0});
     mask_ = slot_.size() - 1;
   }
@@ -433,17 +435,15 @@ struct TClosure {
 class TSearch {
  public:
   TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz)
-      : lines_(jg),
-        pn_(pn),
-        pz_(pz),
-        index_(lines_.Count()),
-        found_(pz, ExpectedTriangles(lines_.Count(), pn, pz.size())) {}
+      : lines_(jg), pn_(pn), pz_(pz), index_(lines_.Count()), found_(pz) {}
 
   bool Run() {
     if (esc_.Pressed(0)) return false;
     // A count beyond the array would make the array's tail count as stored triangles.
     pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
     if (!index_.Build(lines_, esc_)) return false;
+    // A surface of n lines holds about 2n/3 triangles; those stored before come on top.
+    found_.Reserve(static_cast<size_t>(lines_.Count()) * 2 / 3 + static_cast<size_t>(pn_));
     for (int32_t t = 0; t < pn_; ++t) {
       if (esc_.Pressed()) return false;
       const TCorner c1(pz_[t].p1), c2(pz_[t].p2), c3(pz_[t].p3);
@@ -544,11 +544,6 @@ class TSearch {
     if (pn_ % 100 == 1 || pz_.size() < static_cast<size_t>(pn_)) pz_.resize(static_cast<size_t>(pn_) + 100);
     pz_[pn_ - 1] = t;
     return found_.Add(pn_ - 1, c, esc_);
-  }
-
-  // A surface of n lines holds about 2n/3 triangles; those stored before come on top.
-  static size_t ExpectedTriangles(int32_t lines, int32_t pn, size_t stored) {
-    return static_cast<size_t>(lines) * 2 / 3 + std::min(stored, static_cast<size_t>(std::max(pn, 0)));
   }
 
   static TCornerRefs Refs(const TClosure& q) { return {&q.corner[0], &q.corner[1], &q.corner[2]}; }

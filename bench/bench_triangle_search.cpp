@@ -5,7 +5,7 @@
 //     x_literal         plain loop time / search time at the same size
 //     x_previous        search time / search time at the previous size (300,000 -> 1,000,000: the growth)
 //     extra_B_line      peak memory allocated during the search beyond what was allocated before, per line
-//     index_B_line      the same without the array of found triangles (the result, which grows by its rule)
+//     index_B_line      the same with the result's array reserved beforehand: the search's own memory
 //   BM_EscLatency/0, 1  worst time from Esc going down to the search's return, over several presses, on
 //                       1,000,000 lines: the surface, and a fan whose lines all end at its hub (the plain
 //                       loop's cubic case, which would run for hours)
@@ -105,22 +105,37 @@ void BM_Literal(benchmark::State& state) {
   g_literalSeconds[jg.EntLineN] = seconds / static_cast<double>(state.iterations());
 }
 
+// Peak bytes allocated while `run` runs, beyond those allocated before.
+template <class F>
+double PeakExtraBytes(F&& run) {
+  const int64_t before = g_live;
+  g_peak = before;
+  run();
+  return static_cast<double>(g_peak - before);
+}
+
 void BM_Fast(benchmark::State& state) {
   const int32_t lines = static_cast<int32_t>(state.range(0));
   const TJGdata& jg = Surface(lines);
-  double seconds = 0, extra = 0, index = 0;
+  double seconds = 0, extra = 0;
+  size_t found = 0;
   for (auto _ : state) {
     int32_t pn = 0;
     std::vector<TTriangleField> pz;
-    const int64_t before = g_live;
-    g_peak = before;
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(FindTrianglesIn(jg, pn, pz));
-    seconds += CpuSecondsSince(start);
-    extra = static_cast<double>(g_peak - before);
-    index = extra - static_cast<double>(pz.capacity() * sizeof(TTriangleField));
+    extra = PeakExtraBytes([&] {
+      const std::clock_t start = std::clock();
+      benchmark::DoNotOptimize(FindTrianglesIn(jg, pn, pz));
+      seconds += CpuSecondsSince(start);
+    });
+    found = pz.size();
     state.counters["triangles"] = pn;
   }
+  // Once more with the result's array reserved beforehand, so that only the search's own memory counts.
+  int32_t pn = 0;
+  std::vector<TTriangleField> pz;
+  pz.reserve(found);
+  const double index = PeakExtraBytes([&] { FindTrianglesIn(jg, pn, pz); });
+
   const double perRun = seconds / static_cast<double>(state.iterations());
   g_fastSeconds[jg.EntLineN] = perRun;
   state.counters["extra_B_line"] = extra / jg.EntLineN;
