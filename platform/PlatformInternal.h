@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/Platform.h"
 
@@ -42,8 +44,21 @@ char16_t SystemDecimalSeparator();
 // strikes now.
 bool SaveStepFails(SaveStep step);
 
-// SaveBytesAtomically writes in pieces of at most this many bytes (so that "the n-th write" means the same
-// on every system).
+// SaveAtomically writes in pieces of at most this many bytes (so that "the n-th write" means the same on
+// every system).
 inline constexpr size_t kWritePiece = size_t{1} << 20;
+
+// The content of a file being saved, handed out in order: each call gives the next bytes, an empty view at
+// the end. A view stays valid until the next call.
+using NextBytes = std::function<std::string_view()>;
+
+// Replaces the file at `path` atomically with the bytes `next` hands out, as SaveBytesAtomically describes;
+// each run of bytes is written in pieces of at most kWritePiece.
+bool SaveAtomically(const std::u16string& path, const NextBytes& next);
+
+// EncodeLines in two parts, for an encoding done a run of lines at a time: the byte-order mark the
+// encoding starts with (none for Ansi), then the lines.
+void AppendByteOrderMark(TextEncoding encoding, std::string& out);
+void AppendEncodedLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out);
 
 }  // namespace platform::internal

@@ -72,11 +72,13 @@ void SyncFolderOf(const std::string& path) {
 }
 
 // Writes, flushes and closes the temporary file; the replaced file's permissions carry over.
-bool FillTemporary(int fd, const std::string& target, std::string_view bytes) {
+bool FillTemporary(int fd, const std::string& target, const internal::NextBytes& next) {
   Descriptor file{fd};
   struct stat old {};
   if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(file.fd, old.st_mode & 07777);
-  if (!WriteAll(file.fd, bytes)) return false;
+  for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
+    if (!WriteAll(file.fd, bytes)) return false;
+  }
   if (internal::SaveStepFails(SaveStep::Flush) || fsync(file.fd) != 0) return false;
   file.fd = -1;
   return close(fd) == 0;
@@ -255,13 +257,13 @@ std::optional<std::string> ReadFileBytes(const std::u16string& path) {
   return bytes;
 }
 
-bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {
+bool internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
   const auto target = NativePath(path);
   if (!target) return false;
   std::string temporary;
   const int fd = CreateTemporaryBeside(*target, temporary);
   if (fd < 0) return false;
-  const bool saved = FillTemporary(fd, *target, bytes) && !internal::SaveStepFails(SaveStep::Rename) &&
+  const bool saved = FillTemporary(fd, *target, next) && !internal::SaveStepFails(SaveStep::Rename) &&
                      rename(temporary.c_str(), target->c_str()) == 0;
   if (!saved) {
     unlink(temporary.c_str());

@@ -59,9 +59,11 @@ HANDLE CreateTemporaryBeside(const std::u16string& target, std::u16string& name)
   return INVALID_HANDLE_VALUE;
 }
 
-bool FillTemporary(HANDLE handle, std::string_view bytes) {
+bool FillTemporary(HANDLE handle, const internal::NextBytes& next) {
   Handle file{handle};
-  if (!WriteAll(file.handle, bytes)) return false;
+  for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
+    if (!WriteAll(file.handle, bytes)) return false;
+  }
   if (internal::SaveStepFails(SaveStep::Flush) || !FlushFileBuffers(file.handle)) return false;
   file.handle = INVALID_HANDLE_VALUE;
   return CloseHandle(handle) != 0;
@@ -229,12 +231,12 @@ std::optional<std::string> ReadFileBytes(const std::u16string& path) {
   return bytes;
 }
 
-bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {
+bool internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
   if (!internal::UsablePath(path)) return false;
   std::u16string temporary;
   const HANDLE file = CreateTemporaryBeside(path, temporary);
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool saved = FillTemporary(file, bytes) && !internal::SaveStepFails(SaveStep::Rename) &&
+  const bool saved = FillTemporary(file, next) && !internal::SaveStepFails(SaveStep::Rename) &&
                      MoveFileExW(Wide(temporary.c_str()), Wide(path.c_str()),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!saved) DeleteFileW(Wide(temporary.c_str()));

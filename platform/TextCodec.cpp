@@ -149,13 +149,20 @@ bool AppendIfAscii(std::u16string_view line, std::string& out) {
 
 }  // namespace
 
-void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out) {
+void internal::AppendByteOrderMark(TextEncoding encoding, std::string& out) {
+  if (encoding == TextEncoding::Utf8Bom) out += "\xEF\xBB\xBF";
+  if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+    AppendUtf16Units(u"\uFEFF", encoding == TextEncoding::Utf16BE, out);
+  }
+}
+
+void internal::AppendEncodedLines(const std::u16string* lines, size_t count, TextEncoding encoding,
+                                  std::string& out) {
   size_t units = 0;
   for (size_t i = 0; i < count; ++i) units += lines[i].size() + 2;
   switch (encoding) {
     case TextEncoding::Utf8Bom:
-      out.reserve(out.size() + units + 3);
-      out += "\xEF\xBB\xBF";
+      out.reserve(out.size() + units);
       for (size_t i = 0; i < count; ++i) {
         if (!AppendIfAscii(lines[i], out)) AppendUtf8(lines[i], out);
         out += "\r\n";
@@ -164,8 +171,7 @@ void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encodin
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
       const bool bigEndian = encoding == TextEncoding::Utf16BE;
-      out.reserve(out.size() + 2 * units + 2);
-      AppendUtf16Units(u"\uFEFF", bigEndian, out);
+      out.reserve(out.size() + 2 * units);
       for (size_t i = 0; i < count; ++i) {
         AppendUtf16Units(lines[i], bigEndian, out);
         AppendUtf16Units(u"\r\n", bigEndian, out);
@@ -193,6 +199,11 @@ void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encodin
       return;
     }
   }
+}
+
+void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out) {
+  internal::AppendByteOrderMark(encoding, out);
+  internal::AppendEncodedLines(lines, count, encoding, out);
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Text files as the host and the tool exchange them: decoding by byte-order mark, lines, atomic saving.
 // Portable; the OS parts supply reading and the atomic write.
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
@@ -11,6 +13,42 @@ namespace {
 bool StartsWith(std::string_view bytes, std::string_view mark) {
   return bytes.substr(0, mark.size()) == mark;
 }
+
+// Encodes lines a run at a time into one reused buffer and hands the bytes out in pieces of exactly
+// kWritePiece (the last one shorter): a large answer never exists whole in memory, the buffer stays in the
+// cache, and the writes are the same as for the whole bytes at once.
+class LinePieces {
+ public:
+  LinePieces(const std::u16string* lines, size_t count, TextEncoding encoding)
+      : lines_(lines), count_(count), encoding_(encoding) {
+    internal::AppendByteOrderMark(encoding, buffer_);
+  }
+
+  std::string_view Next() {
+    buffer_.erase(0, handedOut_);
+    while (buffer_.size() < internal::kWritePiece && next_ < count_) EncodeRun();
+    handedOut_ = std::min(buffer_.size(), internal::kWritePiece);
+    return std::string_view(buffer_).substr(0, handedOut_);
+  }
+
+ private:
+  // Lines of about kRunUnits code units in all: few calls, and little left over to move after a piece.
+  static constexpr size_t kRunUnits = size_t{1} << 16;
+
+  void EncodeRun() {
+    size_t end = next_;
+    for (size_t units = 0; end < count_ && units < kRunUnits; ++end) units += lines_[end].size() + 2;
+    internal::AppendEncodedLines(lines_ + next_, end - next_, encoding_, buffer_);
+    next_ = end;
+  }
+
+  const std::u16string* lines_;
+  size_t count_;
+  TextEncoding encoding_;
+  size_t next_ = 0;       // the first line not yet encoded
+  std::string buffer_;    // encoded bytes not yet written, and the piece handed out last at its start
+  size_t handedOut_ = 0;  // the length of that piece
+};
 
 // The armed test fault: which step, and how many more times it is reached before it fails.
 std::atomic<int> g_faultStep{-1};
@@ -56,9 +94,12 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
 
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
                   TextEncoding encoding) {
-  std::string bytes;
-  EncodeLines(lines, count, encoding, bytes);
-  return SaveBytesAtomically(path, bytes);
+  LinePieces pieces(lines, count, encoding);
+  return internal::SaveAtomically(path, [&pieces] { return pieces.Next(); });
+}
+
+bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {
+  return internal::SaveAtomically(path, [&bytes] { return std::exchange(bytes, std::string_view()); });
 }
 
 void SetSaveFaultForTesting(SaveStep step, int nth) {

@@ -1,0 +1,73 @@
+// Saving lines that take several write pieces: the file holds exactly the encoded lines whatever falls on a
+// piece boundary, and a write fault counts pieces of 1 MB from the file's start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using platform::SaveStep;
+using platform::TextEncoding;
+
+constexpr size_t kPiece = size_t{1} << 20;
+
+// About 2.5 MB of ASCII; every seventh line carries a kanji and a surrogate pair, so multi-byte characters
+// and lines of every length straddle the piece boundaries.
+std::vector<std::u16string> MixedLines() {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 80000; ++i) {
+    std::u16string line = u"pt " + std::u16string(static_cast<size_t>(i % 53), u'7');
+    if (i % 7 == 0) line += U("髙😀");
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class TextSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetAnsiCodePageForTesting("CP932");
+    dir_ = MakeTempDir();
+  }
+  void TearDown() override {
+    platform::SetAnsiCodePageForTesting("");
+    RemoveTree(dir_);
+  }
+  std::string File() const { return dir_ + "/answer.txt"; }
+
+  std::string dir_;
+};
+
+TEST_F(TextSave, LargeFilesHoldTheEncodedLinesInEveryEncoding) {
+  const std::vector<std::u16string> lines = MixedLines();
+  for (const auto encoding :
+       {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    std::string expected;
+    platform::EncodeLines(lines.data(), lines.size(), encoding, expected);
+    ASSERT_GT(expected.size(), 2 * kPiece);
+    ASSERT_TRUE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), encoding));
+    EXPECT_TRUE(ReadBytes(File()) == expected) << static_cast<int>(encoding);
+  }
+}
+
+TEST_F(TextSave, TheLastWriteIsTheOneAfterTheWholePieces) {
+  const std::vector<std::u16string> lines = MixedLines();
+  std::string bytes;
+  platform::EncodeLines(lines.data(), lines.size(), TextEncoding::Utf8Bom, bytes);
+  const int writes = static_cast<int>((bytes.size() + kPiece - 1) / kPiece);
+  WriteBytes(File(), "old");
+  platform::SetSaveFaultForTesting(SaveStep::Write, writes);
+  EXPECT_FALSE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
+  EXPECT_EQ(ReadBytes(File()), "old");
+  // One write more than the file needs is never reached.
+  platform::SetSaveFaultForTesting(SaveStep::Write, writes + 1);
+  EXPECT_TRUE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
+  platform::SetSaveFaultForTesting(SaveStep::Write, 0);
+  EXPECT_TRUE(ReadBytes(File()) == bytes);
+}
+
+}  // namespace
