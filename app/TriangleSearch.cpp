@@ -8,9 +8,10 @@
 //   matching it (SamePoint) can lie in. A query point then needs to read only the one bucket of its own cell.
 //   A bucket holds its lines in ascending order, so the candidates for j and k come in loop order, and the
 //   exact tests of the loop are applied to each of them. Lines outside the bucket cannot pass those tests.
-// - Stored triangles are filed in the same way, by the cells of their first two corners: a stored triangle
-//   that equals the candidate has those corners at two successive corners of the candidate, so the duplicate
-//   test reads three places. Whether an equal triangle exists does not depend on the order of comparing.
+// - Stored triangles are filed by the own cells of their corners, taken in any order: a stored triangle that
+//   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the
+//   duplicate test usually reads one place. Whether an equal triangle exists does not depend on the order of
+//   comparing.
 #include "app/TriangleSearch.h"
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -193,8 +196,9 @@ class TBuckets {
 // ---- the line index ---------------------------------------------------------------------------------------
 
 // The eligible lines, each filed once in every bucket of a cell that a match of one of its end points can lie
-// in. An entry keeps a copy of its line's normalised side, so that a bucket is read in one sweep; within a
-// bucket the entries run in ascending line order.
+// in. An entry keeps a copy of its line's normalised side, so that a bucket is read in one sweep, and its
+// line number in a parallel array, which leaves the sides 32 bytes each and the bucket fewer cache lines
+// long; within a bucket the entries run in ascending line order.
 class TLineIndex {
  public:
   struct TRange {
@@ -209,14 +213,21 @@ class TLineIndex {
   bool Build(const TLineView& lines, TEscWatch& esc) {
     std::vector<TFiling> filing;
     if (!Collect(lines, esc, filing)) return false;
+    // Entries are counted in 32 bits, which keeps the bucket bounds small; more entries than that would need
+    // hundreds of gigabytes, so they fail as such an allocation would.
+    if (filing.size() > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
     start_.assign(buckets_.Count() + 1, 0);
     for (const TFiling& f : filing) ++start_[f.bucket];
     for (size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
-    entry_.reset(new TEntry[filing.size()]);  // left unset: every entry is written below
+    // Left unset: every entry is written below.
+    side_.reset(new TSide[filing.size()]);
+    line_.reset(new int32_t[filing.size()]);
     // Filing from the last line backwards leaves every bucket ascending and start_ at the buckets' starts.
     for (size_t f = filing.size(); f-- > 0;) {
       if (esc.Pressed()) return false;
-      entry_[--start_[filing[f].bucket]] = {filing[f].line, lines.Side(filing[f].line)};
+      const uint32_t at = --start_[filing[f].bucket];
+      line_[at] = filing[f].line;
+      side_[at] = lines.Side(filing[f].line);
     }
     return true;
   }
@@ -234,28 +245,31 @@ class TLineIndex {
     return hash != 0 ? TCorner(p, hash) : TCorner(p);
   }
 
-  // The bucket where the finite point p is looked up.
-  size_t BucketOf(const T1pField& p) const { return buckets_.Of(CellHash(CellOf(p.x), CellOf(p.y))); }
+  // The bucket where end point `end` of line i is looked up, when its cell is known.
+  std::optional<size_t> HomeBucket(int32_t i, int end) const {
+    const uint64_t hash = home_[2 * static_cast<size_t>(i) + end];
+    if (hash == 0) return std::nullopt;
+    return buckets_.Of(hash);
+  }
   // Reads the bounds of bucket b, and then (once they are at hand) its first entries, ahead of Near.
   void WarmBounds(size_t b) const { Touch(start_[b]); }
   void WarmEntries(size_t b) const {
-    if (start_[b] < start_[b + 1]) Touch(entry_[start_[b]]);
+    if (start_[b] < start_[b + 1]) {
+      Touch(line_[start_[b]]);
+      Touch(side_[start_[b]]);
+    }
   }
 
   // Calls f(line, side) for each line of the range, in ascending order, while f returns true.
   template <class F>
   bool ForEachLine(TRange r, F&& f) const {
     for (size_t at = r.begin; at < r.end; ++at) {
-      if (!f(entry_[at].line, entry_[at].side)) return false;
+      if (!f(line_[at], side_[at])) return false;
     }
     return true;
   }
 
  private:
-  struct TEntry {
-    int32_t line;
-    TSide side;
-  };
   struct TFiling {
     uint32_t bucket;
     int32_t line;
@@ -288,8 +302,9 @@ class TLineIndex {
   }
 
   TBuckets buckets_;
-  std::vector<size_t> start_;  // bucket b holds the entries start_[b] .. start_[b + 1] - 1
-  std::unique_ptr<TEntry[]> entry_;
+  std::vector<uint32_t> start_;  // bucket b holds the entries start_[b] .. start_[b + 1] - 1
+  std::unique_ptr<TSide[]> side_;
+  std::unique_ptr<int32_t[]> line_;
   // The own cell's hash of each end point whose matches can only lie there (0: not known), two per line.
   std::vector<uint64_t> home_;
 };
@@ -305,11 +320,11 @@ bool SameTriangle(const TTriangleField& t, const TTriangleField& u) {
 }
 
 // The stored triangles with finite corners (no other equals anything) in an open-addressed table, keyed by
-// the cells of their first two corners. A triangle t that equals u does so in one rotation of u: t's first
-// corner matches a corner of u and t's second corner the next one. So t is filed under every cell that a
-// match of its first corner can lie in, paired with its second corner's own cell; and for each rotation u is
-// looked up with its first corner's own cell, paired with every cell that a match of its second can lie in.
-// Keys that happen to be equal only add triangles that the exact comparison rejects.
+// the own cells of their three corners, in a way that does not depend on the corners' order. A triangle t
+// that equals u does so in one rotation of u, each corner of t matching one of u, so each own cell of t is
+// among the cells that a match of the corresponding corner of u can lie in. u is therefore looked up once
+// for every choice of one such cell per corner: usually a single choice, as no corner lies near a cell's
+// edge. Keys that happen to be equal only add triangles that the exact comparison rejects.
 class TTriangleIndex {
  public:
   explicit TTriangleIndex(const std::vector<TTriangleField>& pz) : pz_(pz) {}
@@ -324,12 +339,10 @@ class TTriangleIndex {
   // then incomplete, and the search ends).
   bool Add(int32_t t, const TCornerRefs& c, TEscWatch& esc) {
     if (!c[0]->finite || !c[1]->finite || !c[2]->finite) return true;
-    return !c[0]->AnyReach([&](uint64_t h) {
-      if (2 * (used_ + 1) > slot_.size() && !Grow(esc)) return true;
-      Put({Key(h, c[1]->home), t});
-      ++used_;
-      return false;
-    });
+    if (2 * (used_ + 1) > slot_.size() && !Grow(esc)) return false;
+    Put({Key(c[0]->home, c[1]->home, c[2]->home), t});
+    ++used_;
+    return true;
   }
 
   // Reads the slots where HasEqual will start looking for u, ahead of it.
@@ -356,21 +369,19 @@ class TTriangleIndex {
     int32_t triangle;
   };
 
-  // Calls f with the key of each rotation of u under which an equal triangle can be filed, until f returns
-  // true. None when a corner is not finite.
+  // Calls f with each key under which a triangle equal to u can be filed, until f returns true. None when a
+  // corner is not finite (AnyReach then gives no cell).
   template <class F>
   bool AnyKey(const TCornerRefs& c, F&& f) const {
-    if (!c[0]->finite || !c[1]->finite || !c[2]->finite) return false;
-    for (int r = 0; r < 3; ++r) {
-      const uint64_t first = c[r]->home;
-      if (c[(r + 1) % 3]->AnyReach([&](uint64_t h) { return f(Key(first, h)); })) return true;
-    }
-    return false;
+    return c[0]->AnyReach([&](uint64_t h0) {
+      return c[1]->AnyReach(
+          [&](uint64_t h1) { return c[2]->AnyReach([&](uint64_t h2) { return f(Key(h0, h1, h2)); }); });
+    });
   }
 
-  // Half of the hash of a pair of cells, its top bit set so that no key is 0.
-  static uint32_t Key(uint64_t first, uint64_t second) {
-    return static_cast<uint32_t>(Mix(first ^ (second * 0x9E3779B97F4A7C15ULL)) >> 32) | 0x80000000U;
+  // Half of a hash of three cells that is the same in any order, its top bit set so that no key is 0.
+  static uint32_t Key(uint64_t a, uint64_t b, uint64_t c) {
+    return static_cast<uint32_t>(Mix(a + b + c) >> 32) | 0x80000000U;
   }
   size_t First(uint32_t key) const { return static_cast<size_t>(key) & mask_; }
   size_t Next(size_t s) const { return (s + 1) & mask_; }
@@ -449,13 +460,14 @@ class TSearch {
       const TCorner c1(pz_[t].p1), c2(pz_[t].p2), c3(pz_[t].p3);
       if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
     }
-    // With an index far larger than the caches, the triangles closed with first side d wait kLag lines for
-    // their duplicate test, and the buckets that finding them reads are read further ahead still, so that the
-    // work of one line waits little on memory. The duplicate tests and the storing run in the loop's order.
+    // The buckets that finding the triangles of first side d reads are read kLag to 2 kLag lines ahead, so
+    // that the work of one line waits little on memory. With an index far larger than the caches, those
+    // triangles also wait kLag lines for their duplicate test, while the slots it reads are read ahead. The
+    // duplicate tests and the storing run in the loop's order.
     const int32_t n = lines_.Count();
     for (int32_t d = 0; d < n + kLag; ++d) {
-      if (warm_ && d + 2 * kLag < n) WarmBounds(d + 2 * kLag);
-      if (warm_ && d + kLag < n) WarmEntries(d + kLag);
+      if (d + 2 * kLag < n) WarmBounds(d + 2 * kLag);
+      if (d + kLag < n) WarmEntries(d + kLag);
       if (d < n) {
         if (esc_.Pressed()) return false;
         if (lines_.Eligible(d) && !FindClosures(d)) return false;
@@ -514,8 +526,7 @@ class TSearch {
     TTriangleField t{c1.p, c2.p, c3.p};
     TCornerRefs c{&c1, &c2, &c3};
     if (!IsCounterClockwise(t)) {
-      SwapValues(t.p2.x, t.p3.x);
-      SwapValues(t.p2.y, t.p3.y);
+      std::swap(t.p2, t.p3);  // both modes are 0: only the coordinates change places
       std::swap(c[1], c[2]);
     }
     if (!warm_) return Keep(t, c);
@@ -548,17 +559,16 @@ class TSearch {
 
   static TCornerRefs Refs(const TClosure& q) { return {&q.corner[0], &q.corner[1], &q.corner[2]}; }
 
-  // Reading ahead: first the bucket bounds of both end points of line i, later their first entries.
+  // Reading ahead: first the bucket bounds of the end points of line i, later their first entries; only of
+  // the ends whose cell the index keeps, which are nearly all.
   void WarmBounds(int32_t i) {
     TAhead& ahead = ahead_[i % kAheadRing];
-    ahead.line = -1;
-    if (!lines_.Eligible(i)) return;
-    const TSide side = lines_.Side(i);
     int n = 0;
-    for (const T1pField& p : {side.Start(), side.End()}) {
-      if (!IsFinite(p)) continue;
-      ahead.bucket[n] = index_.BucketOf(p);
-      index_.WarmBounds(ahead.bucket[n++]);
+    for (int end = 0; end < 2; ++end) {
+      if (const std::optional<size_t> b = index_.HomeBucket(i, end)) {
+        ahead.bucket[n] = *b;
+        index_.WarmBounds(ahead.bucket[n++]);
+      }
     }
     ahead.line = i;
     ahead.buckets = n;
@@ -588,7 +598,7 @@ class TSearch {
   std::vector<TCloser> closers_;
   std::vector<TClosure> queue_;
   size_t next_ = 0;  // the first queued triangle not yet settled
-  // Reading ahead pays only when the index is far larger than the caches.
+  // Holding triangles back pays only when the index is far larger than the caches.
   bool warm_ = lines_.Count() > (1 << 17);
   TAhead ahead_[kAheadRing];
 };
