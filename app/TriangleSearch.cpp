@@ -422,12 +422,18 @@ int TouchesEnd(const TSide& a, const TSide& b) {
 
 // Step three, with what depends on p1 alone worked out once: the line closes the triangle when it runs from
 // p3 to p1, or (not starting at p3) from p1 to p3. A line without an end at p1 never closes; for one with a
-// single end at p1 the test comes down to its other end.
+// single end at p1 the test comes down to its other end, which is kept at hand: comparing it first rejects
+// nearly every line without a branch on which of its ends lie at p1, which goes either way.
 struct TCloser {
+  T1pField far;       // the end that must lie at p3 when only the other one is at p1
   const TSide* side;  // in the line index
   int32_t line;
   bool startAtP1;
   bool endAtP1;
+  bool bothAtP1;
+
+  // False only when the line cannot close.
+  bool MayClose(const T1pField& p3) const { return bothAtP1 || Same(far, p3); }
 
   bool Closes(const T1pField& p3) const {
     if (!startAtP1) return Same(side->Start(), p3);
@@ -502,7 +508,7 @@ class TSearch {
       auto corner3 = [&]() -> const TCorner& { return c3 ? *c3 : c3.emplace(p3); };
       if (!shared && !FindClosers(std::min(near1, index_.Near(corner3()), BySize), i, c1.p)) return false;
       for (const TCloser& k : closers_) {
-        if (k.line == j || !k.Closes(p3)) continue;
+        if (k.line == j || !k.MayClose(p3) || !k.Closes(p3)) continue;
         if (!Close(i, c1, c2, corner3())) return false;
       }
       return true;
@@ -515,7 +521,9 @@ class TSearch {
     closers_.clear();
     return index_.ForEachLine(near, [&](int32_t k, const TSide& side) {
       const bool start = Same(side.Start(), p1), end = Same(side.End(), p1);
-      if (k != i && (start || end)) closers_.push_back({&side, k, start, end});
+      if (k != i && (start || end)) {
+        closers_.push_back({start ? side.End() : side.Start(), &side, k, start, end, start && end});
+      }
       return true;
     });
   }
