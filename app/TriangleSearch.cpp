@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -195,6 +194,32 @@ class TBuckets {
 
 // ---- the line index ---------------------------------------------------------------------------------------
 
+// The bucket bounds: bucket b holds the entries At(b) .. At(b + 1) - 1. They are kept in 32 bits, which
+// halves their table, unless there are more entries than that counts, which takes over 200 million lines.
+class TBounds {
+ public:
+  void Reset(size_t buckets, size_t entries) {
+    wide_ = entries > std::numeric_limits<uint32_t>::max();
+    narrow_.assign(wide_ ? 0 : buckets + 1, 0);
+    broad_.assign(wide_ ? buckets + 1 : 0, 0);
+  }
+  size_t At(size_t b) const { return wide_ ? broad_[b] : narrow_[b]; }
+  // Calls f with the table in use.
+  template <class F>
+  decltype(auto) Visit(F&& f) {
+    return wide_ ? f(broad_) : f(narrow_);
+  }
+  template <class F>
+  decltype(auto) Visit(F&& f) const {
+    return wide_ ? f(broad_) : f(narrow_);
+  }
+
+ private:
+  bool wide_ = false;
+  std::vector<uint32_t> narrow_;
+  std::vector<uint64_t> broad_;
+};
+
 // The eligible lines, each filed once in every bucket of a cell that a match of one of its end points can lie
 // in. An entry keeps a copy of its line's normalised side, so that a bucket is read in one sweep, and its
 // line number in a parallel array, which leaves the sides 32 bytes each and the bucket fewer cache lines
@@ -213,30 +238,18 @@ class TLineIndex {
   bool Build(const TLineView& lines, TEscWatch& esc) {
     std::vector<TFiling> filing;
     if (!Collect(lines, esc, filing)) return false;
-    // Entries are counted in 32 bits, which keeps the bucket bounds small; more entries than that would need
-    // hundreds of gigabytes, so they fail as such an allocation would.
-    if (filing.size() > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
-    start_.assign(buckets_.Count() + 1, 0);
-    for (const TFiling& f : filing) ++start_[f.bucket];
-    for (size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
-    // Left unset: every entry is written below.
+    // Left unset: every entry is written by Fill.
     side_.reset(new TSide[filing.size()]);
     line_.reset(new int32_t[filing.size()]);
-    // Filing from the last line backwards leaves every bucket ascending and start_ at the buckets' starts.
-    for (size_t f = filing.size(); f-- > 0;) {
-      if (esc.Pressed()) return false;
-      const uint32_t at = --start_[filing[f].bucket];
-      line_[at] = filing[f].line;
-      side_[at] = lines.Side(filing[f].line);
-    }
-    return true;
+    start_.Reset(buckets_.Count(), filing.size());
+    return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
   }
 
   // The entries among which every line with an end point matching c is found; none when c is not finite.
   TRange Near(const TCorner& c) const {
     if (!c.finite) return {};
     const size_t b = buckets_.Of(c.home);
-    return {start_[b], start_[b + 1]};
+    return {start_.At(b), start_.At(b + 1)};
   }
 
   // End point `end` (0 start, 1 end) of line i, whose normalised coordinates are p, with its cells.
@@ -252,11 +265,14 @@ class TLineIndex {
     return buckets_.Of(hash);
   }
   // Reads the bounds of bucket b, and then (once they are at hand) its first entries, ahead of Near.
-  void WarmBounds(size_t b) const { Touch(start_[b]); }
+  void WarmBounds(size_t b) const {
+    start_.Visit([b](const auto& start) { Touch(start[b]); });
+  }
   void WarmEntries(size_t b) const {
-    if (start_[b] < start_[b + 1]) {
-      Touch(line_[start_[b]]);
-      Touch(side_[start_[b]]);
+    const size_t first = start_.At(b);
+    if (first < start_.At(b + 1)) {
+      Touch(line_[first]);
+      Touch(side_[first]);
     }
   }
 
@@ -274,6 +290,23 @@ class TLineIndex {
     uint32_t bucket;
     int32_t line;
   };
+
+  // Sets the bounds and writes every entry; false when Esc was held.
+  template <class Bound>
+  bool Fill(std::vector<Bound>& start, const std::vector<TFiling>& filing, const TLineView& lines,
+            TEscWatch& esc) {
+    for (const TFiling& f : filing) ++start[f.bucket];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
+    // starts.
+    for (size_t f = filing.size(); f-- > 0;) {
+      if (esc.Pressed()) return false;
+      const Bound at = --start[filing[f].bucket];
+      line_[at] = filing[f].line;
+      side_[at] = lines.Side(filing[f].line);
+    }
+    return true;
+  }
 
   // The buckets of every eligible line, in line order, each bucket once per line.
   bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
@@ -302,7 +335,7 @@ class TLineIndex {
   }
 
   TBuckets buckets_;
-  std::vector<uint32_t> start_;  // bucket b holds the entries start_[b] .. start_[b + 1] - 1
+  TBounds start_;
   std::unique_ptr<TSide[]> side_;
   std::unique_ptr<int32_t[]> line_;
   // The own cell's hash of each end point whose matches can only lie there (0: not known), two per line.
@@ -331,7 +364,7 @@ class TTriangleIndex {
 
   // Sizes the table at once for about `expected` triangles, so that it seldom grows.
   void Reserve(size_t expected) {
-    slot_.assign(std::bit_ceil(std::max<size_t>(64, 2 * expected)), TSlot{0, 0});
+    slot_.assign(std::bit_ceil(std::max<size_t>(64, expected + expected / 2)), TSlot{0, 0});
     mask_ = slot_.size() - 1;
   }
 
@@ -339,7 +372,7 @@ class TTriangleIndex {
   // then incomplete, and the search ends).
   bool Add(int32_t t, const TCornerRefs& c, TEscWatch& esc) {
     if (!c[0]->finite || !c[1]->finite || !c[2]->finite) return true;
-    if (2 * (used_ + 1) > slot_.size() && !Grow(esc)) return false;
+    if (4 * (used_ + 1) > 3 * slot_.size() && !Grow(esc)) return false;
     Put({Key(c[0]->home, c[1]->home, c[2]->home), t});
     ++used_;
     return true;
