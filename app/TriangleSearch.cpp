@@ -437,7 +437,9 @@ class TTriangleIndex {
   }
 
   const std::vector<TTriangleField>& pz_;
-  std::vector<TSlot> slot_;  // a power of two long, at most half in use
+  // A power of two long, at most three quarters in use: the few extra probes mostly stay in one cache line,
+  // and the smaller table leaves more of itself in the cache than a half-empty one.
+  std::vector<TSlot> slot_;
   size_t mask_ = 0;
   size_t used_ = 0;
 };
