@@ -109,13 +109,17 @@ constexpr int64_t kLinearCells = int64_t{1} << 60;
 // so no number overflows. What makes the index exact is that the map never decreases: a coordinate between
 // v - kReach and v + kReach has a cell between those of the rounded bounds. Those bounds are at most two
 // cells apart: below 2^21 the reach is far narrower than a cell, above it v +- kReach rounds to v.
+// The cells are shifted by half a cell, so that their edges fall between the values with few binary digits
+// (integers, halves, eighths: common in drawings) rather than on them. A point on an edge would be filed in
+// two cells on that axis, and a triangle of such points looked up under as many as 64 keys. Adding the half
+// keeps the map non-decreasing, which is all the index relies on.
 int64_t CellOf(double v) {
   if (v >= kLinearLimit) {
     const uint64_t beyond = std::bit_cast<uint64_t>(v) - std::bit_cast<uint64_t>(kLinearLimit);
     return kLinearCells + static_cast<int64_t>(beyond);
   }
   if (v <= -kLinearLimit) return -CellOf(-v);
-  const double t = v * kCellsPerUnit;  // floor(t), exactly, without a library call
+  const double t = v * kCellsPerUnit + 0.5;  // floor(t), exactly, without a library call
   const int64_t c = static_cast<int64_t>(t);
   return static_cast<double>(c) > t ? c - 1 : c;
 }

@@ -232,8 +232,10 @@ enum class TKind { Coarse, ToleranceEdges, HugeAndTiny, Scales, NonFinite };
 
 // A small pool of corners for one model.
 std::vector<T1pField> Corners(std::mt19937_64& rng, TKind kind) {
-  static const double kEdges[] = {0.0,      -0.0, 1e-30,  -1e-30, 5e-324, 0x1p-24,
-                                  -0x1p-24, 0.3,  1000.7, -12.5,  1e-10,  -1e-10};
+  // Cell edges lie at odd multiples of 2^-25.
+  static const double kEdges[] = {0.0,      -0.0,     1e-30,   -1e-30,   5e-324,          0x1p-24,
+                                  -0x1p-24, 0.3,      1000.7,  -12.5,    1e-10,           -1e-10,
+                                  0x1p-25,  -0x1p-25, 0x3p-25, -0x3p-25, 0x1p20 + 0x1p-25};
   static const double kFar[] = {0x1p36, -0x1p36, 0x1p36 - 0x1p-17, 0x1p36 + 0x1p-16, 1e15 + 0.5, 1e300,
                                 -1e300, 1.7e308, 5e-324,           -5e-324,          1e-300,     0x1p35};
   std::vector<T1pField> pool(3 + rng() % 4);
