@@ -56,9 +56,9 @@ int RunAttributes(const std::vector<std::string>& args, std::ostream& out, std::
                                      {"text-colour", -1},
                                      {"cc", -1},
                                      {"solid-colour", 0}}};
-  std::vector<OptionSpec> specs{{"group-curves", false}, {"output", true}};
-  for (const Override& o : overrides) specs.push_back({o.option, true});
-  const auto options = ParseOptions(kCommand, args, specs, err);
+  std::vector<OptionRule> rules{{"group-curves", false}, {"output", true}};
+  for (const Override& o : overrides) rules.push_back({o.option, true});
+  const auto options = ParseOptions(kCommand, args, rules, err);
   if (!options) return kStatusFailed;
   if (options->Has("help")) {
     out << kHelp;

@@ -7,14 +7,14 @@
 
 namespace {
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_view name) {
+const OptionRule* FindRule(const std::vector<OptionRule>& rules, std::string_view name) {
   if (name == "help") {
-    static constexpr OptionSpec kHelp{"help", false};
+    static constexpr OptionRule kHelp{"help", false};
     return &kHelp;
   }
   const auto it =
-      std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-  return it == specs.end() ? nullptr : &*it;
+      std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return s.name == name; });
+  return it == rules.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ std::optional<std::string> ParsedOptions::Value(std::string_view name) const {
 }
 
 std::optional<ParsedOptions> ParseOptions(std::string_view command, const std::vector<std::string>& args,
-                                          const std::vector<OptionSpec>& specs, std::ostream& err) {
+                                          const std::vector<OptionRule>& rules, std::ostream& err) {
   ParsedOptions parsed;
   bool operandsOnly = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -47,12 +47,12 @@ std::optional<ParsedOptions> ParseOptions(std::string_view command, const std::v
       }
       const size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-      const OptionSpec* spec = FindSpec(specs, name);
-      if (spec == nullptr) {
+      const OptionRule* rule = FindRule(rules, name);
+      if (rule == nullptr) {
         UsageError(err, command, "unknown option --" + name);
         return std::nullopt;
       }
-      if (!spec->takesValue) {
+      if (!rule->takesValue) {
         if (equals != std::string::npos) {
           UsageError(err, command, "--" + name + " takes no value");
           return std::nullopt;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // without the leading "--"
   bool takesValue = false;
 };
@@ -23,9 +23,9 @@ struct ParsedOptions {
   std::optional<std::string> Value(std::string_view name) const;
 };
 
-// Parses `args` against `specs` ("help" is always known). Reports a usage error on `err` and returns nothing.
+// Parses `args` against `rules` ("help" is always known). Reports a usage error on `err` and returns nothing.
 std::optional<ParsedOptions> ParseOptions(std::string_view command, const std::vector<std::string>& args,
-                                          const std::vector<OptionSpec>& specs, std::ostream& err);
+                                          const std::vector<OptionRule>& rules, std::ostream& err);
 
 // A decimal integer (optional "-", digits, nothing else) within [low, high]; nothing otherwise.
 std::optional<int32_t> ParseInteger(std::string_view text, int64_t low, int64_t high);
