@@ -34,6 +34,22 @@ inline bool SolidDCode(int32_t cod) {
   return cod == 0 || cod == 100;
 }
 
+// What coinciding corners make of a four-point solid: the first coinciding pair decides. A corner shared by
+// neighbours reduces it to the triangle of the other three, a diagonal that collapses leaves nothing.
+enum class TSolid4Shape { Four, Nothing, Without2, Without3, Without4 };
+
+inline TSolid4Shape Solid4Shape(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                double y4) {
+  using tolerance::Coincide;
+  if (Coincide(x1, y1, x2, y2)) return TSolid4Shape::Without2;
+  if (Coincide(x1, y1, x3, y3)) return TSolid4Shape::Nothing;
+  if (Coincide(x1, y1, x4, y4)) return TSolid4Shape::Without4;
+  if (Coincide(x2, y2, x3, y3)) return TSolid4Shape::Without3;
+  if (Coincide(x2, y2, x4, y4)) return TSolid4Shape::Nothing;
+  if (Coincide(x3, y3, x4, y4)) return TSolid4Shape::Without4;
+  return TSolid4Shape::Four;
+}
+
 // A dimension without a text of its own shows the length of its line.
 inline std::u16string DimLengthText(double x1, double y1, double x2, double y2) {
   return RealToText(tolerance::RoundToTolerance(PointDistance(x1, y1, x2, y2)));

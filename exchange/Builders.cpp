@@ -283,13 +283,18 @@ void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-  // Coinciding corners reduce the solid to a triangle or to nothing; the first test that holds decides.
-  if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  if (Coincide(ax3, ay3, ax1, ay1)) return;
-  if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  if (Coincide(ax4, ay4, ax2, ay2)) return;
-  if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  switch (acceptance::Solid4Shape(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4)) {
+    case acceptance::TSolid4Shape::Nothing:
+      return;
+    case acceptance::TSolid4Shape::Without2:
+      return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+    case acceptance::TSolid4Shape::Without3:
+      return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+    case acceptance::TSolid4Shape::Without4:
+      return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    case acceptance::TSolid4Shape::Four:
+      break;
+  }
   TJwwEntSld4& e = AppendEntity(kKindSolid4, EntSld4, EntSld4N);
   e.Color = w_SlCol;
   e.x1 = ax1;

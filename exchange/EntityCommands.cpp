@@ -127,14 +127,18 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-  // The first coinciding pair decides: a corner shared by neighbours reduces the solid to a triangle, a
-  // diagonal that collapses leaves nothing to fill.
-  if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-  if (Coincide(x1, y1, x3, y3)) return;
-  if (Coincide(x1, y1, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  if (Coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-  if (Coincide(x2, y2, x4, y4)) return;
-  if (Coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  switch (acceptance::Solid4Shape(x1, y1, x2, y2, x3, y3, x4, y4)) {
+    case acceptance::TSolid4Shape::Nothing:
+      return;
+    case acceptance::TSolid4Shape::Without2:
+      return S_Solid3(x1, y1, x3, y3, x4, y4);
+    case acceptance::TSolid4Shape::Without3:
+      return S_Solid3(x1, y1, x2, y2, x4, y4);
+    case acceptance::TSolid4Shape::Without4:
+      return S_Solid3(x1, y1, x2, y2, x3, y3);
+    case acceptance::TSolid4Shape::Four:
+      break;
+  }
   PutLine(CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3, x4, y4}).view());
 }
 
