@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Checks the release zip: exactly the expected files in one folder, ASCII names, every text file in the
+encoding that Windows opens it with, and every picture or page that a guide points at present in the zip.
+
+Usage: check-release-zip.py ZIP FOLDER
+"""
+import re
+import sys
+import zipfile
+from posixpath import dirname, normpath
+
+UTF8_BOM = b"\xef\xbb\xbf"
+
+# Each file of the package and how Windows reads it.
+EXPECTED = {
+    "vokta.exe": "program",
+    "vokta-cli.exe": "program",
+    "user-guide.ja.html": "html",
+    "user-guide.html": "html",
+    "images/fill-before.svg": "svg",
+    "images/fill-after.svg": "svg",
+    "LICENSE.txt": "windows-text",
+    "sample/README.txt": "windows-text",
+    "sample/tin-100-points.txt": "transfer-file",
+}
+
+
+def crlf_only(data: bytes) -> bool:
+    return data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") == data.count(b"\r")
+
+
+def check_program(data: bytes) -> list[str]:
+    return [] if data.startswith(b"MZ") else ["not a Windows program"]
+
+
+def check_windows_text(data: bytes) -> list[str]:
+    problems = []
+    if not data.startswith(UTF8_BOM):
+        problems.append("no UTF-8 byte-order mark")
+    if not crlf_only(data):
+        problems.append("line ends other than CR LF")
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        problems.append(f"not UTF-8: {error}")
+    return problems
+
+
+def check_transfer_file(data: bytes) -> list[str]:
+    problems = [] if crlf_only(data) else ["line ends other than CR LF"]
+    if data.startswith(UTF8_BOM):
+        problems.append("a byte-order mark: the host writes its ANSI code page")
+    try:
+        data.decode("cp932")
+    except UnicodeDecodeError as error:
+        problems.append(f"not Shift-JIS (code page 932): {error}")
+    return problems
+
+
+def check_utf8_markup(data: bytes, start: bytes) -> list[str]:
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        return [f"not UTF-8: {error}"]
+    return [] if text.lstrip("\ufeff").startswith(start.decode()) else [f"does not begin with {start.decode()}"]
+
+
+def check_html(data: bytes) -> list[str]:
+    problems = check_utf8_markup(data, b"<!DOCTYPE html>")
+    head = data.split(b"</head>")[0]
+    if b'<meta charset="utf-8">' not in head:
+        problems.append("the page does not declare UTF-8")
+    return problems
+
+
+def linked_files(name: str, data: bytes) -> set[str]:
+    """Files inside the package that an HTML page points at (pictures and other pages)."""
+    targets = re.findall(rb'(?:src|href)="([^"#:]+)(?:#[^"]*)?"', data)
+    return {normpath(f"{dirname(name)}/{t.decode()}".lstrip("/")) for t in targets}
+
+
+def check(zip_path: str, folder: str) -> list[str]:
+    problems = []
+    with zipfile.ZipFile(zip_path) as archive:
+        names = [n for n in archive.namelist() if not n.endswith("/")]
+        for name in names:
+            if not name.isascii():
+                problems.append(f"{name}: file name not in ASCII")
+        outside = [n for n in names if not n.startswith(folder + "/")]
+        problems += [f"{n}: outside the folder {folder}/" for n in outside]
+        inside = {n[len(folder) + 1 :] for n in names if n not in outside}
+        problems += [f"{n}: missing" for n in sorted(EXPECTED.keys() - inside)]
+        problems += [f"{n}: not expected" for n in sorted(inside - EXPECTED.keys())]
+
+        checks = {
+            "program": check_program,
+            "windows-text": check_windows_text,
+            "transfer-file": check_transfer_file,
+            "svg": lambda data: check_utf8_markup(data, b"<?xml"),
+            "html": check_html,
+        }
+        for name in sorted(EXPECTED.keys() & inside):
+            data = archive.read(f"{folder}/{name}")
+            problems += [f"{name}: {p}" for p in checks[EXPECTED[name]](data)]
+            if EXPECTED[name] == "html":
+                missing = sorted(linked_files(name, data) - inside)
+                problems += [f"{name}: points at {target}, not in the package" for target in missing]
+    return problems
+
+
+def main(args: list[str]) -> int:
+    if len(args) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    problems = check(*args)
+    for problem in problems:
+        print(f"{args[0]}: {problem}")
+    if not problems:
+        print(f"{args[0]}: {len(EXPECTED)} files, as expected")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
