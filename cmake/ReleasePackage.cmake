@@ -17,7 +17,8 @@ function(vokta_add_release_package)
   foreach(program IN LISTS programs)
     list(APPEND program_files $<TARGET_FILE:${program}>)
   endforeach()
-  file(GLOB pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.svg)
+  file(GLOB pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.svg
+                                         ${PROJECT_SOURCE_DIR}/docs/images/*.png)
 
   add_custom_target(package-release
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
@@ -52,12 +53,13 @@ if(WIN32)
   vokta_add_release_package()
 endif()
 
-# The guide's pictures are made from a sample by vokta-cli; this test fails when they no longer show what it
-# draws (scripts/make-guide-pictures.sh makes them anew).
+# The guide's drawings are made from a sample by vokta-cli; this test fails when they no longer show what it
+# draws (scripts/make-guide-pictures.sh makes them anew). The dialog's picture needs Wine: run
+# scripts/make-dialog-picture.sh when the dialog's look changes.
 if(VOKTA_BUILD_TESTS AND TARGET vokta-cli AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME guide_pictures_current
            COMMAND bash -c [[rm -rf "$2" && bash scripts/make-guide-pictures.sh "$1" "$2" >/dev/null &&
-                             diff -r docs/images "$2"]]
+                             for made in "$2"/*; do cmp "$made" "docs/images/${made##*/}" || exit 1; done]]
                    -- $<TARGET_FILE:vokta-cli> ${CMAKE_BINARY_DIR}/guide-pictures
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endif()

@@ -19,6 +19,7 @@ EXPECTED = {
     "user-guide.html": "html",
     "images/fill-before.svg": "svg",
     "images/fill-after.svg": "svg",
+    "images/dialog.png": "png",
     "LICENSE.txt": "windows-text",
     "sample/README.txt": "windows-text",
     "sample/tin-100-points.txt": "transfer-file",
@@ -31,6 +32,10 @@ def crlf_only(data: bytes) -> bool:
 
 def check_program(data: bytes) -> list[str]:
     return [] if data.startswith(b"MZ") else ["not a Windows program"]
+
+
+def check_png(data: bytes) -> list[str]:
+    return [] if data.startswith(b"\x89PNG\r\n\x1a\n") else ["not a PNG picture"]
 
 
 def check_windows_text(data: bytes) -> list[str]:
@@ -94,6 +99,7 @@ def check(zip_path: str, folder: str) -> list[str]:
 
         checks = {
             "program": check_program,
+            "png": check_png,
             "windows-text": check_windows_text,
             "transfer-file": check_transfer_file,
             "svg": lambda data: check_utf8_markup(data, b"<?xml"),

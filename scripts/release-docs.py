@@ -13,9 +13,9 @@ import sys
 from pathlib import Path
 
 STYLE = """
-body { margin: 0; background: #f4f7f4; color: #1a1a1a;
-       font-family: "Segoe UI", "Yu Gothic UI", Meiryo, "Noto Sans CJK JP", IPAGothic, sans-serif;
-       font-size: 16px; line-height: 1.7; }
+body { margin: 0; background: #f4f7f4; color: #1a1a1a; font-size: 16px; line-height: 1.7;
+       font-family: "Segoe UI", Arial, sans-serif; }
+html[lang="ja"] body { font-family: "Yu Gothic UI", Meiryo, "Noto Sans CJK JP", IPAGothic, sans-serif; }
 main { max-width: 52em; margin: 0 auto; padding: 1em 2em 3em; background: #ffffff; }
 h1 { border-bottom: 3px solid #5a8a5a; padding-bottom: 0.2em; }
 h2 { border-bottom: 1px solid #b8ccb8; margin-top: 2em; }
@@ -23,8 +23,10 @@ h3 { margin-top: 1.5em; }
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #b8ccb8; padding: 0.3em 0.6em; vertical-align: top; text-align: left; }
 th { background: #e4efe4; }
-code, pre { font-family: Consolas, "MS Gothic", IPAGothic, monospace; background: #eef2ee; }
+code, pre { font-family: Consolas, monospace; background: #eef2ee; }
+html[lang="ja"] code, html[lang="ja"] pre { font-family: Consolas, "MS Gothic", IPAGothic, monospace; }
 code { padding: 0 0.2em; }
+td:first-child code { white-space: nowrap; }
 pre { padding: 0.6em 1em; overflow-x: auto; line-height: 1.4; }
 pre code { padding: 0; }
 img { max-width: 100%; border: 1px solid #b8ccb8; }
