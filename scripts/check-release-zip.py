@@ -38,36 +38,37 @@ def check_png(data: bytes) -> list[str]:
     return [] if data.startswith(b"\x89PNG\r\n\x1a\n") else ["not a PNG picture"]
 
 
-def check_windows_text(data: bytes) -> list[str]:
-    problems = []
-    if not data.startswith(UTF8_BOM):
-        problems.append("no UTF-8 byte-order mark")
+def decoding_problems(data: bytes, encoding: str, label: str) -> list[str]:
+    try:
+        data.decode(encoding)
+    except UnicodeDecodeError as error:
+        return [f"not {label}: {error}"]
+    return []
+
+
+def text_problems(data: bytes, encoding: str, label: str, with_bom: bool) -> list[str]:
+    problems = decoding_problems(data, encoding, label)
     if not crlf_only(data):
         problems.append("line ends other than CR LF")
-    try:
-        data.decode("utf-8")
-    except UnicodeDecodeError as error:
-        problems.append(f"not UTF-8: {error}")
+    if data.startswith(UTF8_BOM) != with_bom:
+        problems.append("no UTF-8 byte-order mark" if with_bom else "a byte-order mark")
     return problems
+
+
+def check_windows_text(data: bytes) -> list[str]:
+    return text_problems(data, "utf-8", "UTF-8", with_bom=True)
 
 
 def check_transfer_file(data: bytes) -> list[str]:
-    problems = [] if crlf_only(data) else ["line ends other than CR LF"]
-    if data.startswith(UTF8_BOM):
-        problems.append("a byte-order mark: the host writes its ANSI code page")
-    try:
-        data.decode("cp932")
-    except UnicodeDecodeError as error:
-        problems.append(f"not Shift-JIS (code page 932): {error}")
-    return problems
+    # As the host writes it: its ANSI code page (932), no byte-order mark.
+    return text_problems(data, "cp932", "Shift-JIS (code page 932)", with_bom=False)
 
 
 def check_utf8_markup(data: bytes, start: bytes) -> list[str]:
-    try:
-        text = data.decode("utf-8")
-    except UnicodeDecodeError as error:
-        return [f"not UTF-8: {error}"]
-    return [] if text.lstrip("\ufeff").startswith(start.decode()) else [f"does not begin with {start.decode()}"]
+    problems = decoding_problems(data, "utf-8", "UTF-8")
+    if not data.removeprefix(UTF8_BOM).startswith(start):
+        problems.append(f"does not begin with {start.decode()}")
+    return problems
 
 
 def check_html(data: bytes) -> list[str]:
