@@ -147,6 +147,22 @@ TEST_F(FaultInjection, UnwritablePlacesChangeNothing) {
   EXPECT_EQ(ReadBytes(Settings() + "/inside"), "x");
 }
 
+// Names as long as a folder allows are answered like any other. The save's temporary name once grew from the
+// answer's and failed for them, and the failed answer then removed the host's selection.
+TEST_F(FaultInjection, TheLongestNamesAreAnsweredNotRemoved) {
+  for (const size_t length : {250, 255}) {
+    const std::u16string answer = PathText(Path(std::string(length - 4, 'j') + ".TXT"));
+    ASSERT_TRUE(platform::SaveBytesAtomically(answer, kHostSelection)) << length;
+    TJGdata jg;
+    ASSERT_TRUE(jg.OpenTempFile(answer)) << length;
+    jg.SendMem(u"lc2");
+    EXPECT_TRUE(jg.WriteTempFile(answer)) << length;
+    EXPECT_EQ(platform::ReadFileBytes(answer).value_or("(removed)"), "lc2\r\n") << length;
+    EXPECT_TRUE(platform::DeleteFileAt(answer));
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
 #ifdef _WIN32
 
 // Another program holds the file open without sharing it: it can be neither read, replaced nor removed, so
