@@ -59,8 +59,10 @@ FileResult SaveAtomically(const std::u16string& path, const NextBytes& next);
 // The whole content of the file at `path` into `bytes`, as ReadFileBytes describes.
 FileResult ReadWholeFile(const std::u16string& path, std::string& bytes);
 
-// A new name for a save's temporary file: ".vokta-", 8 random hexadecimal digits, ".tmp". Short and of fixed
-// length, so that it fits wherever the saved file's name fits.
+// A new name for a save's temporary file: kTemporaryPrefix, 8 random hexadecimal digits, kTemporarySuffix.
+// Short and of fixed length, so that it fits wherever the saved file's name fits.
+inline constexpr std::string_view kTemporaryPrefix = ".vokta-";
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
 std::string TemporaryName();
 // True for names that TemporaryName makes.
 bool IsTemporaryName(std::string_view name);

@@ -25,6 +25,10 @@ wchar_t* Wide(char16_t* text) {
   return reinterpret_cast<wchar_t*>(text);
 }
 
+std::u16string Ascii(std::string_view text) {
+  return std::u16string(text.begin(), text.end());
+}
+
 // Closes a handle when the scope ends.
 struct Handle {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -86,6 +90,7 @@ bool InjectedFault(SaveStep step) {
   return true;
 }
 
+constexpr size_t kLongestName = 255;
 constexpr std::u16string_view kLongPrefix = u"\\\\?\\";
 
 // The full path of `path` as the system resolves it ("." and ".." gone, slashes made backslashes); `path`
@@ -147,6 +152,9 @@ FileResult ResolveLink(std::u16string& path) {
 // place leads. Refused when a link leads nowhere, when a folder or a device stands there, and when the file
 // is read-only.
 FileResult FindSaveTarget(std::u16string& path) {
+  // Every file system of Windows holds names of at most 255 units; a longer one is not even looked up.
+  if (path.size() - path.find_last_of(u"\\/") - 1 > kLongestName)
+    return internal::Failure(FileStatus::NameTooLong);
   DWORD attributes = GetFileAttributesW(Wide(SystemPath(path).c_str()));
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -175,7 +183,9 @@ std::u16string FolderOf(const std::u16string& path) {
 // written for a while. Whatever fails is left.
 void RemoveStaleTemporaries(const std::u16string& folder) {
   WIN32_FIND_DATAW found{};
-  const Handle search{FindFirstFileW(Wide(SystemPath(folder + u"\\.vokta-*.tmp").c_str()), &found)};
+  const std::u16string pattern =
+      u"\\" + Ascii(internal::kTemporaryPrefix) + u"*" + Ascii(internal::kTemporarySuffix);
+  const Handle search{FindFirstFileW(Wide(SystemPath(folder + pattern).c_str()), &found)};
   if (search.handle == INVALID_HANDLE_VALUE) return;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
@@ -191,6 +201,20 @@ void RemoveStaleTemporaries(const std::u16string& folder) {
     }
   } while (FindNextFileW(search.handle, &found));
   FindClose(search.handle);
+}
+
+// Why renaming over `target` failed. The system answers "access denied" also when another program holds the
+// target open; then a probe for the right to remove it meets a sharing violation.
+FileResult WhyReplaceFailed(const std::u16string& target) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    const Handle probe{CreateFileW(Wide(SystemPath(target).c_str()), DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (probe.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+      return internal::Failure(FileStatus::InUse);
+  }
+  return FailureFromCode(error);
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -212,8 +236,7 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 FileResult CreateTemporary(const std::u16string& folder, std::u16string& name, Handle& file) {
   if (InjectedFault(SaveStep::Create)) return LastError();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string base = internal::TemporaryName();
-    name = folder + u"\\" + std::u16string(base.begin(), base.end());
+    name = folder + u"\\" + Ascii(internal::TemporaryName());
     file.handle = CreateFileW(Wide(SystemPath(name).c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file.handle != INVALID_HANDLE_VALUE) return {};
@@ -403,7 +426,7 @@ FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes&
       (InjectedFault(SaveStep::Rename) ||
        !MoveFileExW(Wide(SystemPath(temporary).c_str()), Wide(SystemPath(target).c_str()),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-    result = LastError();
+    result = WhyReplaceFailed(target);
   }
   if (result.status != FileStatus::Ok) {
     if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(std::exchange(file.handle, INVALID_HANDLE_VALUE));

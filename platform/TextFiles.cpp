@@ -64,8 +64,6 @@ bool Record(FileResult result) {
   return g_lastResult.status == FileStatus::Ok;
 }
 
-constexpr std::string_view kTemporaryPrefix = ".vokta-";
-constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr size_t kTemporaryDigits = 8;
 
 // A well-mixed 64-bit value from `x` (splitmix64's finaliser).
@@ -183,17 +181,18 @@ std::string TemporaryName() {
   }();
   static std::atomic<uint64_t> counter{0};
   const uint64_t value = Mix(seed + counter++);
-  std::string name(kTemporaryPrefix);
+  std::string name(internal::kTemporaryPrefix);
   for (size_t i = 0; i < kTemporaryDigits; ++i) name += "0123456789abcdef"[(value >> (4 * i)) & 15];
-  return name.append(kTemporarySuffix);
+  return name.append(internal::kTemporarySuffix);
 }
 
 bool IsTemporaryName(std::string_view name) {
-  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
-      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+  if (name.size() !=
+          internal::kTemporaryPrefix.size() + kTemporaryDigits + internal::kTemporarySuffix.size() ||
+      !name.starts_with(internal::kTemporaryPrefix) || !name.ends_with(internal::kTemporarySuffix)) {
     return false;
   }
-  const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
+  const std::string_view digits = name.substr(internal::kTemporaryPrefix.size(), kTemporaryDigits);
   return std::all_of(digits.begin(), digits.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }

@@ -180,8 +180,10 @@ TEST_F(FaultInjection, FileHeldOpenByAnotherProgramStaysWhole) {
   TJGdata jg;
   jg.OpenTempFile(PathText(Answer()));
   EXPECT_EQ(jg.EntN, 0);
+  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::InUse);
   QueueLargeAnswer(jg);
   EXPECT_FALSE(jg.WriteTempFile(PathText(Answer())));
+  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::InUse);
   jg.SaveTempFile(PathText(Answer()));
   CloseHandle(held);
 

@@ -574,7 +574,7 @@ TEST_F(Files, SaveCases) {
        [&] {
          // Only the one of a killed save goes: not a running save's, not a fresh one, not another name.
          for (const char* name : {".vokta-0123abcd.tmp", ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp",
-                                  ".vokta-0123abcd.tmp.txt", ".vokta-0123ABCD.tmp"}) {
+                                  ".vokta-0123abcd.tmp.txt", ".vokta-0123abcg.tmp"}) {
            WriteBytes(Native(name), "left");
            if (name != std::string(".vokta-0123abce.tmp")) Age(Native(name), 2);
          }
@@ -586,8 +586,8 @@ TEST_F(Files, SaveCases) {
          held.reset();
          EXPECT_EQ(Content(target), saved);
          EXPECT_EQ(Listing(dir_),
-                   (std::vector<std::string>{".vokta-0123ABCD.tmp", ".vokta-0123abcd.tmp.txt",
-                                             ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp", "a.txt"}));
+                   (std::vector<std::string>{".vokta-0123abcd.tmp.txt", ".vokta-0123abce.tmp",
+                                             ".vokta-0123abcf.tmp", ".vokta-0123abcg.tmp", "a.txt"}));
        }},
       {"a read-only file",
        [&] {
