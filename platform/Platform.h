@@ -47,6 +47,7 @@ std::string FileResultText(const FileResult& result);
 std::u16string ExecutablePath();
 // True when a file (not a folder) exists at `path`, links followed.
 bool FileExists(const std::u16string& path);
+// Removes the file at `path` (a link itself, not what it leads to); a read-only file stays, on every system.
 bool DeleteFileAt(const std::u16string& path);
 // The whole content of the file at `path`; nothing when it is missing, a folder, not a plain file or
 // unreadable.

@@ -96,6 +96,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// A file with no write permission for anyone is read-only: Vokta neither replaces nor removes it, even as the
+// superuser, who may write anything (so it keeps away from it as the system does on Windows).
+bool IsReadOnly(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 // Where a save writes: the folder, open, and the name in it of the file to replace.
 struct SavePlace {
   Descriptor folder;
@@ -104,8 +110,7 @@ struct SavePlace {
 
 // The file that saving to `path` replaces: `path` itself, or where a symbolic link in its place leads.
 // Refused when a link leads nowhere, when something other than a plain file stands there, and when the
-// file is read-only (no write permission for anyone: even the superuser, who may write anything, keeps
-// away from it, as on Windows).
+// file is read-only.
 FileResult FindSaveTarget(std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? FileResult{} : LastError();
@@ -117,7 +122,7 @@ FileResult FindSaveTarget(std::string& path) {
     if (stat(path.c_str(), &info) != 0) return LastError();
   }
   if (!S_ISREG(info.st_mode)) return internal::Failure(FileStatus::NotAFile);
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return internal::Failure(FileStatus::ReadOnly);
+  if (IsReadOnly(info)) return internal::Failure(FileStatus::ReadOnly);
   if (access(path.c_str(), W_OK) != 0) return LastError();
   return {};
 }
@@ -346,7 +351,8 @@ bool FileExists(const std::u16string& path) {
 
 bool DeleteFileAt(const std::u16string& path) {
   const auto native = NativePath(path);
-  return native && unlink(native->c_str()) == 0;
+  struct stat info {};
+  return native && lstat(native->c_str(), &info) == 0 && !IsReadOnly(info) && unlink(native->c_str()) == 0;
 }
 
 FileResult internal::ReadWholeFile(const std::u16string& path, std::string& bytes) {

@@ -163,6 +163,21 @@ TEST_F(FaultInjection, TheLongestNamesAreAnsweredNotRemoved) {
   EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
 
+// A read-only file is Vokta's to neither replace nor remove, on every system: the answer fails, the host's
+// selection stays as it was, and the reason is known.
+TEST_F(FaultInjection, ReadOnlyAnswerFileStaysWhole) {
+  WriteBytes(Answer(), kHostSelection);
+  std::filesystem::permissions(Answer(), std::filesystem::perms::owner_read);
+  TJGdata jg;
+  ASSERT_TRUE(jg.OpenTempFile(PathText(Answer())));
+  jg.SendMem(u"lc2");
+  EXPECT_FALSE(jg.WriteTempFile(PathText(Answer())));
+  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::ReadOnly);
+  EXPECT_EQ(ReadBytes(Answer()), kHostSelection);
+  std::filesystem::permissions(Answer(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+
 #ifdef _WIN32
 
 // Another program holds the file open without sharing it: it can be neither read, replaced nor removed, so

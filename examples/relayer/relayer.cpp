@@ -10,7 +10,7 @@
 //   --colour   colour number 1..9 or 101 and above (default 2); texts take it as well
 //
 // Exit status: 0 answer written; 1 nothing selected (the file stays as the host wrote it); 2 usage error,
-// missing file or failed write.
+// missing or unreadable file, or failed write (the message says why).
 #include <iostream>
 #include <string>
 #include <string_view>
