@@ -20,9 +20,34 @@ struct TextFile {
 };
 
 // ---- files -------------------------------------------------------------------------------------------
+// Why a file could not be read or saved.
+enum class FileStatus {
+  Ok,
+  Missing,       // no such file, a folder on the way is missing, or a link leads nowhere
+  NotAFile,      // a folder, a device or a pipe stands there
+  AccessDenied,  // the system refuses this user
+  ReadOnly,      // the file is marked read-only, or the disk is mounted read-only
+  InUse,         // another program holds the file
+  DiskFull,      // no room left on the disk, or the user's quota is spent
+  NameTooLong,   // the name, or the whole path, is longer than the system allows
+  BadName,       // empty, with a NUL, or with characters the system does not allow in names
+  Other,         // anything else; systemText says what
+};
+struct FileResult {
+  FileStatus status = FileStatus::Ok;
+  std::string systemText;  // for Other: the system's own description of the error (UTF-8)
+};
+// The outcome of the last ReadFileBytes, LoadTextFile, SaveTextFile or SaveBytesAtomically on this thread, so
+// that a caller behind a function that answers only true or false (the exchange library's loads and saves)
+// can say why it failed. Other platform functions leave it as it is.
+FileResult LastFileResult();
+// The reason in English, to follow "cannot read NAME: " or "cannot write NAME: ".
+std::string FileResultText(const FileResult& result);
+
 std::u16string ExecutablePath();
 // True when a file (not a folder) exists at `path`, links followed.
 bool FileExists(const std::u16string& path);
+// Removes the file at `path` (a link itself, not what it leads to); a read-only file stays, on every system.
 bool DeleteFileAt(const std::u16string& path);
 // The whole content of the file at `path`; nothing when it is missing, a folder, not a plain file or
 // unreadable.
@@ -35,7 +60,14 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text);
 // Writes `lines`, each followed by CR LF, as UTF-8 with a byte-order mark (Utf8Bom) or in the ANSI code page
 // without one (Ansi), as EncodeLines does. The file is replaced atomically: written to a temporary file
 // beside it, flushed and renamed over it. On failure whatever was written is removed and the old file, if
-// any, is untouched.
+// any, is untouched. The same rules hold on every system:
+// - a read-only file is refused (ReadOnly) and left as it is;
+// - a symbolic link is followed and the file it leads to is replaced, so the link stays a link; a link that
+//   leads nowhere is refused (Missing);
+// - the temporary file has a short name of fixed length (".vokta-" 8 hex digits ".tmp"), so every name that
+//   the folder can hold can be saved; such files that a killed save left in the folder are removed by the
+//   next save there once no process holds them and they are a minute old;
+// - on Windows, paths longer than MAX_PATH are handed to the system in their long form.
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
                   TextEncoding encoding);
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).

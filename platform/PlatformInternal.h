@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Platform.h"
 
@@ -54,7 +55,24 @@ using NextBytes = std::function<std::string_view()>;
 
 // Replaces the file at `path` atomically with the bytes `next` hands out, as SaveBytesAtomically describes;
 // each run of bytes is written in pieces of at most kWritePiece.
-bool SaveAtomically(const std::u16string& path, const NextBytes& next);
+FileResult SaveAtomically(const std::u16string& path, const NextBytes& next);
+// The whole content of the file at `path` into `bytes`, as ReadFileBytes describes.
+FileResult ReadWholeFile(const std::u16string& path, std::string& bytes);
+
+// A new name for a save's temporary file: kTemporaryPrefix, 8 random hexadecimal digits, kTemporarySuffix.
+// Short and of fixed length, so that it fits wherever the saved file's name fits.
+inline constexpr std::string_view kTemporaryPrefix = ".vokta-";
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
+std::string TemporaryName();
+// True for names that TemporaryName makes.
+bool IsTemporaryName(std::string_view name);
+// A temporary file that no process holds is left over from a killed save once it has not been written for
+// this long; the age also covers the moment between closing a finished temporary file and renaming it.
+inline constexpr int kStaleSeconds = 60;
+
+inline FileResult Failure(FileStatus status, std::string systemText = {}) {
+  return FileResult{status, std::move(systemText)};
+}
 
 // EncodeLines in two parts, for an encoding done a run of lines at a time: the byte-order mark the
 // encoding starts with (none for Ansi), then the lines.

@@ -1,9 +1,11 @@
 // The OS part of the platform layer on POSIX systems. Paths are UTF-8 there.
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -16,7 +18,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <system_error>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
@@ -39,49 +44,163 @@ struct Descriptor {
   }
 };
 
+FileResult FailureFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return internal::Failure(FileStatus::Missing);
+    case EISDIR:
+    case ENXIO:
+      return internal::Failure(FileStatus::NotAFile);
+    case EACCES:
+    case EPERM:
+      return internal::Failure(FileStatus::AccessDenied);
+    case EROFS:
+      return internal::Failure(FileStatus::ReadOnly);
+    case ETXTBSY:
+    case EBUSY:
+      return internal::Failure(FileStatus::InUse);
+    case ENOSPC:
+    case EDQUOT:
+      return internal::Failure(FileStatus::DiskFull);
+    case ENAMETOOLONG:
+      return internal::Failure(FileStatus::NameTooLong);
+    case EILSEQ:
+      return internal::Failure(FileStatus::BadName);
+    default:
+      return internal::Failure(FileStatus::Other, std::generic_category().message(error));
+  }
+}
+
+FileResult LastError() {
+  return FailureFromErrno(errno);
+}
+
+// True when the test fault armed for `step` strikes now; it fails as an input/output error would.
+bool InjectedFault(SaveStep step) {
+  if (!internal::SaveStepFails(step)) return false;
+  errno = EIO;
+  return true;
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    if (internal::SaveStepFails(SaveStep::Write)) return false;
+    if (InjectedFault(SaveStep::Write)) return false;
     const size_t piece = std::min(bytes.size(), internal::kWritePiece);
     const ssize_t written = write(fd, bytes.data(), piece);
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(written));
   }
   return true;
 }
 
-// Creates a new file beside `target` under a name nobody else uses; -1 when that is impossible.
-int CreateTemporaryBeside(const std::string& target, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  if (internal::SaveStepFails(SaveStep::Create)) return -1;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".vokta-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+// A file with no write permission for anyone is read-only: Vokta neither replaces nor removes it, even as the
+// superuser, who may write anything (so it keeps away from it as the system does on Windows).
+bool IsReadOnly(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Makes the rename itself durable; a folder that cannot be synchronised changes nothing for the caller.
-void SyncFolderOf(const std::string& path) {
+// Where a save writes: the folder, open, and the name in it of the file to replace.
+struct SavePlace {
+  Descriptor folder;
+  std::string name;
+};
+
+// The file that saving to `path` replaces: `path` itself, or where a symbolic link in its place leads.
+// Refused when a link leads nowhere, when something other than a plain file stands there, and when the
+// file is read-only.
+FileResult FindSaveTarget(std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? FileResult{} : LastError();
+  if (S_ISLNK(info.st_mode)) {
+    char* const resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return LastError();
+    path = resolved;
+    free(resolved);
+    if (stat(path.c_str(), &info) != 0) return LastError();
+  }
+  if (!S_ISREG(info.st_mode)) return internal::Failure(FileStatus::NotAFile);
+  if (IsReadOnly(info)) return internal::Failure(FileStatus::ReadOnly);
+  if (access(path.c_str(), W_OK) != 0) return LastError();
+  return {};
+}
+
+FileResult OpenSavePlace(const std::string& path, SavePlace& place) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  Descriptor dir{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd >= 0) fsync(dir.fd);
+  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  place.folder.fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return place.folder.fd < 0 ? LastError() : FileResult{};
+}
+
+// Removes what killed saves left in the folder: temporary files that no process holds (a save keeps a lock
+// on its own until it is renamed) and that have not been written for a while. Whatever fails is left.
+void RemoveStaleTemporaries(int folder) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const dir = listing < 0 ? nullptr : fdopendir(listing);
+  if (dir == nullptr) {
+    if (listing >= 0) close(listing);
+    return;
+  }
+  const time_t staleBefore = time(nullptr) - internal::kStaleSeconds;
+  while (const dirent* entry = readdir(dir)) {
+    if (!internal::IsTemporaryName(entry->d_name)) continue;
+    Descriptor file{openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat info {};
+    if (file.fd >= 0 && flock(file.fd, LOCK_EX | LOCK_NB) == 0 && fstat(file.fd, &info) == 0 &&
+        S_ISREG(info.st_mode) && info.st_mtime < staleBefore) {
+      unlinkat(folder, entry->d_name, 0);
+    }
+  }
+  closedir(dir);
+}
+
+// Creates a new temporary file in the save's folder and locks it as this save's own.
+FileResult CreateTemporary(const SavePlace& place, std::string& name, Descriptor& file) {
+  if (InjectedFault(SaveStep::Create)) return LastError();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = internal::TemporaryName();
+    file.fd = openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd >= 0) {
+      flock(file.fd, LOCK_EX);
+      return {};
+    }
+    if (errno != EEXIST) return LastError();
+  }
+  return LastError();
 }
 
 // Writes, flushes and closes the temporary file; the replaced file's permissions carry over.
-bool FillTemporary(int fd, const std::string& target, const internal::NextBytes& next) {
-  Descriptor file{fd};
+FileResult FillTemporary(Descriptor& file, const SavePlace& place, const internal::NextBytes& next) {
   struct stat old {};
-  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(file.fd, old.st_mode & 07777);
-  for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
-    if (!WriteAll(file.fd, bytes)) return false;
+  if (fstatat(place.folder.fd, place.name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
+    fchmod(file.fd, old.st_mode & 07777);
   }
-  if (internal::SaveStepFails(SaveStep::Flush) || fsync(file.fd) != 0) return false;
-  file.fd = -1;
-  return close(fd) == 0;
+  for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
+    if (!WriteAll(file.fd, bytes)) return LastError();
+  }
+  if (InjectedFault(SaveStep::Flush) || fsync(file.fd) != 0) return LastError();
+  const int fd = std::exchange(file.fd, -1);
+  return close(fd) == 0 ? FileResult{} : LastError();
+}
+
+// Creates, fills and renames the temporary file over the target; on failure the temporary file goes.
+FileResult ReplaceAtomically(const SavePlace& place, const internal::NextBytes& next) {
+  std::string temporary;
+  Descriptor file;
+  FileResult result = CreateTemporary(place, temporary, file);
+  if (result.status != FileStatus::Ok) return result;
+  result = FillTemporary(file, place, next);
+  if (result.status == FileStatus::Ok) {
+    if (InjectedFault(SaveStep::Rename) ||
+        renameat(place.folder.fd, temporary.c_str(), place.folder.fd, place.name.c_str()) != 0) {
+      result = LastError();
+    }
+  }
+  if (result.status != FileStatus::Ok) unlinkat(place.folder.fd, temporary.c_str(), 0);
+  return result;
 }
 
 // ---- the ANSI code page --------------------------------------------------------------------------------
@@ -232,45 +351,44 @@ bool FileExists(const std::u16string& path) {
 
 bool DeleteFileAt(const std::u16string& path) {
   const auto native = NativePath(path);
-  return native && unlink(native->c_str()) == 0;
+  struct stat info {};
+  return native && lstat(native->c_str(), &info) == 0 && !IsReadOnly(info) && unlink(native->c_str()) == 0;
 }
 
-std::optional<std::string> ReadFileBytes(const std::u16string& path) {
+FileResult internal::ReadWholeFile(const std::u16string& path, std::string& bytes) {
   const auto native = NativePath(path);
-  if (!native) return std::nullopt;
+  if (!native) return Failure(FileStatus::BadName);
   // Non-blocking, so that a named pipe in place of the file cannot hang the open; such a thing is refused.
   Descriptor file{open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   struct stat info {};
-  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (file.fd < 0 || fstat(file.fd, &info) != 0) return LastError();
+  if (!S_ISREG(info.st_mode)) return Failure(FileStatus::NotAFile);
   // One byte more than the size, so that the read that finds the end needs no new room.
-  std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');
+  bytes.assign(static_cast<size_t>(info.st_size) + 1, '\0');
   size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);  // the file has grown meanwhile
     const ssize_t got = read(file.fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return LastError();
     if (got == 0) break;
     filled += static_cast<size_t>(got);
   }
   bytes.resize(filled);
-  return bytes;
+  return {};
 }
 
-bool internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
-  const auto target = NativePath(path);
-  if (!target) return false;
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(*target, temporary);
-  if (fd < 0) return false;
-  const bool saved = FillTemporary(fd, *target, next) && !internal::SaveStepFails(SaveStep::Rename) &&
-                     rename(temporary.c_str(), target->c_str()) == 0;
-  if (!saved) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  SyncFolderOf(*target);
-  return true;
+FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
+  auto target = NativePath(path);
+  if (!target) return Failure(FileStatus::BadName);
+  FileResult result = FindSaveTarget(*target);
+  SavePlace place;
+  if (result.status == FileStatus::Ok) result = OpenSavePlace(*target, place);
+  if (result.status != FileStatus::Ok) return result;
+  RemoveStaleTemporaries(place.folder.fd);
+  result = ReplaceAtomically(place, next);
+  if (result.status == FileStatus::Ok) fsync(place.folder.fd);  // makes the rename itself durable
+  return result;
 }
 
 // A byte the code page cannot decode becomes one U+FFFD and decoding goes on with the next byte, so a

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
@@ -23,6 +25,10 @@ wchar_t* Wide(char16_t* text) {
   return reinterpret_cast<wchar_t*>(text);
 }
 
+std::u16string Ascii(std::string_view text) {
+  return std::u16string(text.begin(), text.end());
+}
+
 // Closes a handle when the scope ends.
 struct Handle {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -33,40 +39,218 @@ struct Handle {
 
 // ---- files ---------------------------------------------------------------------------------------------
 
+FileResult FailureFromCode(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+      return internal::Failure(FileStatus::Missing);
+    case ERROR_DIRECTORY:
+      return internal::Failure(FileStatus::NotAFile);
+    case ERROR_ACCESS_DENIED:
+      return internal::Failure(FileStatus::AccessDenied);
+    case ERROR_WRITE_PROTECT:
+      return internal::Failure(FileStatus::ReadOnly);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return internal::Failure(FileStatus::InUse);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return internal::Failure(FileStatus::DiskFull);
+    case ERROR_FILENAME_EXCED_RANGE:
+      return internal::Failure(FileStatus::NameTooLong);
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return internal::Failure(FileStatus::BadName);
+    default:
+      break;
+  }
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message =
+      Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), text == nullptr ? 0 : length));
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
+  if (message.empty()) message = "system error " + std::to_string(code);
+  return internal::Failure(FileStatus::Other, message);
+}
+
+FileResult LastError() {
+  return FailureFromCode(GetLastError());
+}
+
+// True when the test fault armed for `step` strikes now; it fails as an input/output error would.
+bool InjectedFault(SaveStep step) {
+  if (!internal::SaveStepFails(step)) return false;
+  SetLastError(ERROR_IO_DEVICE);
+  return true;
+}
+
+constexpr size_t kLongestName = 255;
+constexpr std::u16string_view kLongPrefix = u"\\\\?\\";
+
+// The full path of `path` as the system resolves it ("." and ".." gone, slashes made backslashes); `path`
+// itself when the system cannot say.
+std::u16string FullPath(const std::u16string& path) {
+  const DWORD needed = GetFullPathNameW(Wide(path.c_str()), 0, nullptr, nullptr);
+  std::u16string full(needed, u'\0');
+  const DWORD length =
+      needed == 0 ? 0 : GetFullPathNameW(Wide(path.c_str()), needed, Wide(full.data()), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  return full;
+}
+
+// The form of `path` to hand to the system: as it is, or, when its full path is too long for the classic
+// limit of MAX_PATH, the full path in the long form ("\\?\C:\..." or "\\?\UNC\server\...") that the system
+// takes without the limit. The long form is used as it is (no "." or ".." resolved, no "/" taken as a
+// separator), hence made from the full path.
+std::u16string SystemPath(const std::u16string& path) {
+  if (path.starts_with(kLongPrefix)) return path;
+  const std::u16string full = FullPath(path);
+  if (full.size() < MAX_PATH || full.starts_with(u"\\\\.\\")) return path;
+  if (full.starts_with(u"\\\\")) return std::u16string(kLongPrefix) + u"UNC" + full.substr(1);
+  return std::u16string(kLongPrefix) + full;
+}
+
+// The attributes of what stands at `path` (a system path), links followed; INVALID_FILE_ATTRIBUTES with the
+// error set when there is nothing, or a link leads nowhere.
+DWORD AttributesFollowingLinks(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path.c_str()));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return attributes;
+  const Handle target{CreateFileW(Wide(path.c_str()), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (target.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(target.handle, &info))
+    return INVALID_FILE_ATTRIBUTES;
+  return info.dwFileAttributes;
+}
+
+// The full path of the file that a link at `path` leads to, in the long form.
+FileResult ResolveLink(std::u16string& path) {
+  const Handle target{CreateFileW(Wide(SystemPath(path).c_str()), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  if (target.handle == INVALID_HANDLE_VALUE) return LastError();
+  const DWORD needed = GetFinalPathNameByHandleW(target.handle, nullptr, 0, FILE_NAME_NORMALIZED);
+  std::u16string final(needed, u'\0');
+  const DWORD length =
+      GetFinalPathNameByHandleW(target.handle, Wide(final.data()), needed, FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= needed) return LastError();
+  final.resize(length);
+  path = final;
+  return {};
+}
+
+// The file that saving to the full path `path` replaces: `path` itself, or where a symbolic link in its
+// place leads. Refused when a link leads nowhere, when a folder or a device stands there, and when the file
+// is read-only.
+FileResult FindSaveTarget(std::u16string& path) {
+  // Every file system of Windows holds names of at most 255 units; a longer one is not even looked up.
+  if (path.size() - path.find_last_of(u"\\/") - 1 > kLongestName)
+    return internal::Failure(FileStatus::NameTooLong);
+  DWORD attributes = GetFileAttributesW(Wide(SystemPath(path).c_str()));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? FileResult{} : FailureFromCode(error);
+  }
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    const FileResult resolved = ResolveLink(path);
+    if (resolved.status != FileStatus::Ok) return resolved;
+    attributes = GetFileAttributesW(Wide(SystemPath(path).c_str()));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  }
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+    return internal::Failure(FileStatus::NotAFile);
+  if (attributes & FILE_ATTRIBUTE_READONLY) return internal::Failure(FileStatus::ReadOnly);
+  return {};
+}
+
+// The folder part of a full or system path, without the last separator.
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t separator = path.find_last_of(u"\\/");
+  return separator == std::u16string::npos ? u"." : path.substr(0, separator);
+}
+
+// Removes what killed saves left in `folder`: temporary files that no process holds (a save keeps its own
+// open without sharing until it is renamed, so the system refuses to delete it) and that have not been
+// written for a while. Whatever fails is left.
+void RemoveStaleTemporaries(const std::u16string& folder) {
+  WIN32_FIND_DATAW found{};
+  const std::u16string pattern =
+      u"\\" + Ascii(internal::kTemporaryPrefix) + u"*" + Ascii(internal::kTemporarySuffix);
+  const Handle search{FindFirstFileW(Wide(SystemPath(folder + pattern).c_str()), &found)};
+  if (search.handle == INVALID_HANDLE_VALUE) return;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& time) {
+    return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  };
+  const uint64_t staleBefore = ticks(now) - uint64_t{internal::kStaleSeconds} * 10'000'000;
+  do {
+    const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+    if (internal::IsTemporaryName(Utf16ToUtf8(name)) && ticks(found.ftLastWriteTime) < staleBefore &&
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+      DeleteFileW(Wide(SystemPath(folder + u"\\" + name).c_str()));
+    }
+  } while (FindNextFileW(search.handle, &found));
+  FindClose(search.handle);
+}
+
+// Why renaming over `target` failed. The system answers "access denied" also when another program holds the
+// target open; then a probe for the right to remove it meets a sharing violation.
+FileResult WhyReplaceFailed(const std::u16string& target) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    const Handle probe{CreateFileW(Wide(SystemPath(target).c_str()), DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (probe.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+      return internal::Failure(FileStatus::InUse);
+  }
+  return FailureFromCode(error);
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
-    if (internal::SaveStepFails(SaveStep::Write)) return false;
+    if (InjectedFault(SaveStep::Write)) return false;
     const auto piece = static_cast<DWORD>(std::min(bytes.size(), internal::kWritePiece));
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), piece, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes.data(), piece, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
     bytes.remove_prefix(written);
   }
   return true;
 }
 
-// Creates a new file beside `target` under a name nobody else uses.
-HANDLE CreateTemporaryBeside(const std::u16string& target, std::u16string& name) {
-  static std::atomic<unsigned> counter{0};
-  if (internal::SaveStepFails(SaveStep::Create)) return INVALID_HANDLE_VALUE;
+// Creates a new temporary file in `folder`, open without sharing: no other process can remove it meanwhile.
+FileResult CreateTemporary(const std::u16string& folder, std::u16string& name, Handle& file) {
+  if (InjectedFault(SaveStep::Create)) return LastError();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string suffix =
-        ".vokta-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
-    name = target + std::u16string(suffix.begin(), suffix.end());
-    const HANDLE file = CreateFileW(Wide(name.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    name = folder + u"\\" + Ascii(internal::TemporaryName());
+    file.handle = CreateFileW(Wide(SystemPath(name).c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.handle != INVALID_HANDLE_VALUE) return {};
+    if (GetLastError() != ERROR_FILE_EXISTS) return LastError();
   }
-  return INVALID_HANDLE_VALUE;
+  return LastError();
 }
 
-bool FillTemporary(HANDLE handle, const internal::NextBytes& next) {
-  Handle file{handle};
+FileResult FillTemporary(Handle& file, const internal::NextBytes& next) {
   for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
-    if (!WriteAll(file.handle, bytes)) return false;
+    if (!WriteAll(file.handle, bytes)) return LastError();
   }
-  if (internal::SaveStepFails(SaveStep::Flush) || !FlushFileBuffers(file.handle)) return false;
-  file.handle = INVALID_HANDLE_VALUE;
-  return CloseHandle(handle) != 0;
+  if (InjectedFault(SaveStep::Flush) || !FlushFileBuffers(file.handle)) return LastError();
+  return CloseHandle(std::exchange(file.handle, INVALID_HANDLE_VALUE)) ? FileResult{} : LastError();
 }
 
 // ---- the ANSI code page --------------------------------------------------------------------------------
@@ -187,60 +371,68 @@ std::u16string ExecutablePath() {
 
 bool FileExists(const std::u16string& path) {
   if (!internal::UsablePath(path)) return false;
-  DWORD attributes = GetFileAttributesW(Wide(path.c_str()));
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {  // a link: what it leads to counts
-    const Handle target{CreateFileW(Wide(path.c_str()), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (target.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(target.handle, &info))
-      return false;
-    attributes = info.dwFileAttributes;
-  }
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const DWORD attributes = AttributesFollowingLinks(SystemPath(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool DeleteFileAt(const std::u16string& path) {
-  return internal::UsablePath(path) && DeleteFileW(Wide(path.c_str())) != 0;
+  return internal::UsablePath(path) && DeleteFileW(Wide(SystemPath(path).c_str())) != 0;
 }
 
-std::optional<std::string> ReadFileBytes(const std::u16string& path) {
-  if (!internal::UsablePath(path)) return std::nullopt;
-  const Handle file{CreateFileW(Wide(path.c_str()), GENERIC_READ,
+FileResult internal::ReadWholeFile(const std::u16string& path, std::string& bytes) {
+  if (!internal::UsablePath(path)) return Failure(FileStatus::BadName);
+  const std::u16string systemPath = SystemPath(path);
+  const Handle file{CreateFileW(Wide(systemPath.c_str()), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  LARGE_INTEGER size{};
-  // Only a file on disk: a pipe or a device could keep the read waiting.
-  if (file.handle == INVALID_HANDLE_VALUE || GetFileType(file.handle) != FILE_TYPE_DISK ||
-      !GetFileSizeEx(file.handle, &size)) {
-    return std::nullopt;
+  if (file.handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();  // a folder is refused as access denied: say what it is
+    const DWORD attributes = AttributesFollowingLinks(systemPath);
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return folder ? Failure(FileStatus::NotAFile) : FailureFromCode(error);
   }
+  // Only a file on disk: a pipe or a device could keep the read waiting.
+  if (GetFileType(file.handle) != FILE_TYPE_DISK) return Failure(FileStatus::NotAFile);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.handle, &size)) return LastError();
   // One byte more than the size, so that the read that finds the end needs no new room.
-  std::string bytes(static_cast<size_t>(size.QuadPart) + 1, '\0');
+  bytes.assign(static_cast<size_t>(size.QuadPart) + 1, '\0');
   size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);  // the file has grown meanwhile
     const auto wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, size_t{1} << 30));
     DWORD got = 0;
-    if (!ReadFile(file.handle, bytes.data() + filled, wanted, &got, nullptr)) return std::nullopt;
+    if (!ReadFile(file.handle, bytes.data() + filled, wanted, &got, nullptr)) return LastError();
     if (got == 0) break;
     filled += got;
   }
   bytes.resize(filled);
-  return bytes;
+  return {};
 }
 
-bool internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
-  if (!internal::UsablePath(path)) return false;
+FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
+  if (!internal::UsablePath(path)) return Failure(FileStatus::BadName);
+  std::u16string target = FullPath(path);
+  FileResult result = FindSaveTarget(target);
+  if (result.status != FileStatus::Ok) return result;
+  const std::u16string folder = FolderOf(target);
+  RemoveStaleTemporaries(folder);
   std::u16string temporary;
-  const HANDLE file = CreateTemporaryBeside(path, temporary);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool saved = FillTemporary(file, next) && !internal::SaveStepFails(SaveStep::Rename) &&
-                     MoveFileExW(Wide(temporary.c_str()), Wide(path.c_str()),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!saved) DeleteFileW(Wide(temporary.c_str()));
-  return saved;
+  Handle file;
+  result = CreateTemporary(folder, temporary, file);
+  if (result.status != FileStatus::Ok) return result;
+  result = FillTemporary(file, next);
+  if (result.status == FileStatus::Ok &&
+      (InjectedFault(SaveStep::Rename) ||
+       !MoveFileExW(Wide(SystemPath(temporary).c_str()), Wide(SystemPath(target).c_str()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
+    result = WhyReplaceFailed(target);
+  }
+  if (result.status != FileStatus::Ok) {
+    if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(std::exchange(file.handle, INVALID_HANDLE_VALUE));
+    DeleteFileW(Wide(SystemPath(temporary).c_str()));
+  }
+  return result;
 }
 
 // A byte that starts no valid character becomes one U+FFFD and decoding goes on with the next byte, so a

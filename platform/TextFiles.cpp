@@ -2,6 +2,8 @@
 // Portable; the OS parts supply reading and the atomic write.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -54,7 +56,54 @@ class LinePieces {
 std::atomic<int> g_faultStep{-1};
 std::atomic<int> g_faultCountdown{0};
 
+thread_local FileResult g_lastResult;
+
+// Keeps `result` as this thread's last outcome; true when it is a success.
+bool Record(FileResult result) {
+  g_lastResult = std::move(result);
+  return g_lastResult.status == FileStatus::Ok;
+}
+
+constexpr size_t kTemporaryDigits = 8;
+
+// A well-mixed 64-bit value from `x` (splitmix64's finaliser).
+uint64_t Mix(uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
 }  // namespace
+
+FileResult LastFileResult() {
+  return g_lastResult;
+}
+
+std::string FileResultText(const FileResult& result) {
+  switch (result.status) {
+    case FileStatus::Ok:
+      return "no error";
+    case FileStatus::Missing:
+      return "no such file or folder";
+    case FileStatus::NotAFile:
+      return "not a plain file (a folder or a device)";
+    case FileStatus::AccessDenied:
+      return "access denied";
+    case FileStatus::ReadOnly:
+      return "read-only";
+    case FileStatus::InUse:
+      return "in use by another program";
+    case FileStatus::DiskFull:
+      return "the disk is full";
+    case FileStatus::NameTooLong:
+      return "the name is too long";
+    case FileStatus::BadName:
+      return "not a valid file name";
+    case FileStatus::Other:
+      break;
+  }
+  return result.systemText.empty() ? "system error" : result.systemText;
+}
 
 TextFile DecodeTextBytes(std::string_view bytes) {
   TextFile file;
@@ -70,6 +119,12 @@ TextFile DecodeTextBytes(std::string_view bytes) {
     file.text = AnsiToUtf16(bytes);
   }
   return file;
+}
+
+std::optional<std::string> ReadFileBytes(const std::u16string& path) {
+  std::string bytes;
+  if (!Record(internal::ReadWholeFile(path, bytes))) return std::nullopt;
+  return bytes;
 }
 
 std::optional<TextFile> LoadTextFile(const std::u16string& path) {
@@ -95,11 +150,12 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
                   TextEncoding encoding) {
   LinePieces pieces(lines, count, encoding);
-  return internal::SaveAtomically(path, [&pieces] { return pieces.Next(); });
+  return Record(internal::SaveAtomically(path, [&pieces] { return pieces.Next(); }));
 }
 
 bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {
-  return internal::SaveAtomically(path, [&bytes] { return std::exchange(bytes, std::string_view()); });
+  return Record(
+      internal::SaveAtomically(path, [&bytes] { return std::exchange(bytes, std::string_view()); }));
 }
 
 void SetSaveFaultForTesting(SaveStep step, int nth) {
@@ -113,6 +169,32 @@ namespace internal {
 bool SaveStepFails(SaveStep step) {
   if (g_faultStep != static_cast<int>(step) || g_faultCountdown <= 0) return false;
   return --g_faultCountdown == 0;
+}
+
+// Random per process (the clock and the address of a local), then a counter: names of concurrent saves in
+// one folder, from this process or another, differ.
+std::string TemporaryName() {
+  static const uint64_t seed = [] {
+    const int local = 0;
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return Mix(static_cast<uint64_t>(now) ^ Mix(reinterpret_cast<uintptr_t>(&local)));
+  }();
+  static std::atomic<uint64_t> counter{0};
+  const uint64_t value = Mix(seed + counter++);
+  std::string name(internal::kTemporaryPrefix);
+  for (size_t i = 0; i < kTemporaryDigits; ++i) name += "0123456789abcdef"[(value >> (4 * i)) & 15];
+  return name.append(internal::kTemporarySuffix);
+}
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() !=
+          internal::kTemporaryPrefix.size() + kTemporaryDigits + internal::kTemporarySuffix.size() ||
+      !name.starts_with(internal::kTemporaryPrefix) || !name.ends_with(internal::kTemporarySuffix)) {
+    return false;
+  }
+  const std::string_view digits = name.substr(internal::kTemporaryPrefix.size(), kTemporaryDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace internal

@@ -147,6 +147,37 @@ TEST_F(FaultInjection, UnwritablePlacesChangeNothing) {
   EXPECT_EQ(ReadBytes(Settings() + "/inside"), "x");
 }
 
+// Names as long as a folder allows are answered like any other. The save's temporary name once grew from the
+// answer's and failed for them, and the failed answer then removed the host's selection.
+TEST_F(FaultInjection, TheLongestNamesAreAnsweredNotRemoved) {
+  for (const size_t length : {250, 255}) {
+    const std::u16string answer = PathText(Path(std::string(length - 4, 'j') + ".TXT"));
+    ASSERT_TRUE(platform::SaveBytesAtomically(answer, kHostSelection)) << length;
+    TJGdata jg;
+    ASSERT_TRUE(jg.OpenTempFile(answer)) << length;
+    jg.SendMem(u"lc2");
+    EXPECT_TRUE(jg.WriteTempFile(answer)) << length;
+    EXPECT_EQ(platform::ReadFileBytes(answer).value_or("(removed)"), "lc2\r\n") << length;
+    EXPECT_TRUE(platform::DeleteFileAt(answer));
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+// A read-only file is Vokta's to neither replace nor remove, on every system: the answer fails, the host's
+// selection stays as it was, and the reason is known.
+TEST_F(FaultInjection, ReadOnlyAnswerFileStaysWhole) {
+  WriteBytes(Answer(), kHostSelection);
+  std::filesystem::permissions(Answer(), std::filesystem::perms::owner_read);
+  TJGdata jg;
+  ASSERT_TRUE(jg.OpenTempFile(PathText(Answer())));
+  jg.SendMem(u"lc2");
+  EXPECT_FALSE(jg.WriteTempFile(PathText(Answer())));
+  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::ReadOnly);
+  EXPECT_EQ(ReadBytes(Answer()), kHostSelection);
+  std::filesystem::permissions(Answer(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+
 #ifdef _WIN32
 
 // Another program holds the file open without sharing it: it can be neither read, replaced nor removed, so
@@ -164,8 +195,10 @@ TEST_F(FaultInjection, FileHeldOpenByAnotherProgramStaysWhole) {
   TJGdata jg;
   jg.OpenTempFile(PathText(Answer()));
   EXPECT_EQ(jg.EntN, 0);
+  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::InUse);
   QueueLargeAnswer(jg);
   EXPECT_FALSE(jg.WriteTempFile(PathText(Answer())));
+  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::InUse);
   jg.SaveTempFile(PathText(Answer()));
   CloseHandle(held);
 

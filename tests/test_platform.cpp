@@ -2,21 +2,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
+using platform::FileStatus;
 using platform::TextEncoding;
 
 std::u16string Units(std::initializer_list<char16_t> units) {
@@ -369,15 +380,24 @@ TEST_F(Files, LoadTextFileReadsTheSamplesInEveryEncoding) {
   EXPECT_EQ(N(platform::SplitLines(utf16->text).at(0)).substr(0, 5), "file=");
 }
 
-TEST_F(Files, LoadTextFileFailsOnWhatIsNoReadableFile) {
+TEST_F(Files, LoadTextFileFailsOnWhatIsNoReadableFileAndSaysWhy) {
   std::filesystem::create_directory(Native("folder"));
-  EXPECT_FALSE(platform::LoadTextFile(Path("missing")));
-  EXPECT_FALSE(platform::LoadTextFile(Path("folder")));
-  EXPECT_FALSE(platform::LoadTextFile(u""));
+  const struct {
+    std::u16string path;
+    FileStatus why;
+  } cases[] = {{Path("missing"), FileStatus::Missing},
+               {Path("missing/a.txt"), FileStatus::Missing},
+               {Path("folder"), FileStatus::NotAFile},
+               {u"", FileStatus::BadName}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(platform::LoadTextFile(c.path)) << N(c.path);
+    EXPECT_EQ(platform::LastFileResult().status, c.why) << N(c.path);
+  }
   WriteBytes(Native("empty"), "");
   const auto empty = platform::LoadTextFile(Path("empty"));
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->text, u"");
+  EXPECT_EQ(platform::LastFileResult().status, FileStatus::Ok);
 }
 
 TEST_F(Files, TextFilesRoundTripInEveryEncodingUnderAJapaneseName) {
@@ -407,14 +427,22 @@ TEST_F(Files, SaveBytesAtomicallyCreatesAndReplaces) {
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{"a.txt"});
 }
 
-TEST_F(Files, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
+TEST_F(Files, AFailedSaveKeepsTheOldFileLeavesNothingBehindAndSaysWhy) {
   std::filesystem::create_directory(Native("folder"));
   WriteBytes(Native("folder/inside"), "x");
   WriteBytes(Native("a.txt"), "old");
-  EXPECT_FALSE(platform::SaveBytesAtomically(Path("missing/a.txt"), "new"));
-  EXPECT_FALSE(platform::SaveBytesAtomically(Path("folder"), "new"));
-  EXPECT_FALSE(platform::SaveBytesAtomically(Path("a.txt") + std::u16string(u"\0x", 2), "new"));
-  EXPECT_FALSE(platform::SaveBytesAtomically(u"", "new"));
+  const struct {
+    std::u16string path;
+    FileStatus why;
+  } cases[] = {{Path("missing/a.txt"), FileStatus::Missing},
+               {Path("a.txt/b.txt"), FileStatus::Missing},
+               {Path("folder"), FileStatus::NotAFile},
+               {Path("a.txt") + std::u16string(u"\0x", 2), FileStatus::BadName},
+               {u"", FileStatus::BadName}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(platform::SaveBytesAtomically(c.path, "new")) << N(c.path);
+    EXPECT_EQ(platform::LastFileResult().status, c.why) << N(c.path);
+  }
   EXPECT_TRUE(std::filesystem::is_directory(Native("folder")));
   EXPECT_EQ(ReadBytes(Native("a.txt")), "old");
   EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"a.txt", "folder"}));
@@ -459,6 +487,182 @@ TEST_F(Files, SaveKeepsThePermissionsOfTheReplacedFile) {
   EXPECT_EQ(std::filesystem::status(Native("a.txt")).permissions(), std::filesystem::perms(0640));
 }
 #endif
+
+// ---- the save cases that once lost, refused or littered files --------------------------------------------
+
+// Marks a file as last written `minutes` ago.
+void Age(const std::string& path, int minutes) {
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(path, now - std::chrono::minutes(minutes));
+}
+
+// Holds a file as a running save holds its temporary file: locked on POSIX, open without sharing on Windows.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) {
+#ifdef _WIN32
+    handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(PathText(path).c_str()), GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+#else
+    fd_ = open(path.c_str(), O_RDWR);
+    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+#endif
+  }
+  ~HeldFile() {
+#ifdef _WIN32
+    CloseHandle(handle_);
+#else
+    close(fd_);
+#endif
+  }
+
+ private:
+#ifdef _WIN32
+  HANDLE handle_;
+#else
+  int fd_;
+#endif
+};
+
+// The file's content as the platform layer reads it (a path of any length), or "(none)".
+std::string Content(const std::string& path) {
+  return platform::ReadFileBytes(PathText(path)).value_or("(none)");
+}
+
+TEST_F(Files, SaveCases) {
+  const std::string saved(256 * 1024, 'n');
+  const auto longName = [](size_t length) { return std::string(length - 4, 'n') + ".txt"; };
+  std::optional<HeldFile> held;
+  const struct {
+    std::string what;
+    std::function<std::string()> prepare;  // sets the scene and names the file to save; "" skips the row
+    FileStatus why;
+    std::function<void(const std::string& target)> check;
+  } rows[] = {
+      {"a 250-character name",
+       [&] {
+         WriteBytes(Native(longName(250)), "old");
+         return Native(longName(250));
+       },
+       FileStatus::Ok,
+       [&](const std::string& target) {
+         EXPECT_EQ(Content(target), saved);
+         EXPECT_EQ(Listing(dir_), std::vector<std::string>{longName(250)});
+       }},
+      {"a 255-character name", [&] { return Native(longName(255)); }, FileStatus::Ok,
+       [&](const std::string& target) {
+         EXPECT_EQ(Content(target), saved);
+         EXPECT_EQ(Listing(dir_), std::vector<std::string>{longName(255)});
+       }},
+      {"a 256-character name", [&] { return Native(longName(256)); }, FileStatus::NameTooLong,
+       [&](const std::string&) { EXPECT_EQ(Listing(dir_), std::vector<std::string>{}); }},
+      {"a path longer than MAX_PATH",
+       [&] {
+         const std::string folder = Native(std::string(100, 'a') + "/" + std::string(100, 'b'));
+         std::filesystem::create_directories(folder);
+         return folder + "/" + longName(100);
+       },
+       FileStatus::Ok,
+       [&](const std::string& target) {
+         EXPECT_EQ(Content(target), saved);
+         EXPECT_TRUE(platform::FileExists(PathText(target)));
+         EXPECT_EQ(Listing(target.substr(0, target.rfind('/'))), std::vector<std::string>{longName(100)});
+         EXPECT_TRUE(platform::DeleteFileAt(PathText(target)));
+       }},
+      {"temporary files of earlier saves",
+       [&] {
+         // Only the one of a killed save goes: not a running save's, not a fresh one, not another name.
+         for (const char* name : {".vokta-0123abcd.tmp", ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp",
+                                  ".vokta-0123abcd.tmp.txt", ".vokta-0123abcg.tmp"}) {
+           WriteBytes(Native(name), "left");
+           if (name != std::string(".vokta-0123abce.tmp")) Age(Native(name), 2);
+         }
+         held.emplace(Native(".vokta-0123abcf.tmp"));
+         return Native("a.txt");
+       },
+       FileStatus::Ok,
+       [&](const std::string& target) {
+         held.reset();
+         EXPECT_EQ(Content(target), saved);
+         EXPECT_EQ(Listing(dir_),
+                   (std::vector<std::string>{".vokta-0123abcd.tmp.txt", ".vokta-0123abce.tmp",
+                                             ".vokta-0123abcf.tmp", ".vokta-0123abcg.tmp", "a.txt"}));
+       }},
+      {"a read-only file",
+       [&] {
+         WriteBytes(Native("a.txt"), "old");
+         std::filesystem::permissions(Native("a.txt"),
+                                      std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_write |
+                                          std::filesystem::perms::others_write,
+                                      std::filesystem::perm_options::remove);
+         return Native("a.txt");
+       },
+       FileStatus::ReadOnly,
+       [&](const std::string& target) {
+         EXPECT_EQ(Content(target), "old");
+         EXPECT_EQ(Listing(dir_), std::vector<std::string>{"a.txt"});
+         std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::add);
+       }},
+      {"a symbolic link",
+       [&] {
+         std::filesystem::create_directory(Native("real"));
+         WriteBytes(Native("real/a.txt"), "old");
+         std::error_code error;  // Windows may refuse to make links
+         std::filesystem::create_symlink("real/a.txt", Native("link"), error);
+         return error ? std::string() : Native("link");
+       },
+       FileStatus::Ok,
+       [&](const std::string& target) {
+         EXPECT_TRUE(std::filesystem::is_symlink(target));
+         EXPECT_EQ(Content(Native("real/a.txt")), saved);
+         EXPECT_EQ(Listing(Native("real")), std::vector<std::string>{"a.txt"});
+         EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"link", "real"}));
+       }},
+      {"a link that leads nowhere",
+       [&] {
+         std::error_code error;
+         std::filesystem::create_symlink("nowhere", Native("link"), error);
+         return error ? std::string() : Native("link");
+       },
+       FileStatus::Missing,
+       [&](const std::string& target) {
+         EXPECT_TRUE(std::filesystem::is_symlink(target));
+         EXPECT_EQ(Listing(dir_), std::vector<std::string>{"link"});
+       }},
+#ifndef _WIN32
+      {"a full disk",
+       [&] {
+         std::filesystem::create_directory(Native("small"));
+         if (mount("tmpfs", Native("small").c_str(), "tmpfs", 0, "size=64k") != 0) return std::string();
+         WriteBytes(Native("small/a.txt"), "old");
+         return Native("small/a.txt");
+       },
+       FileStatus::DiskFull,
+       [&](const std::string& target) {
+         EXPECT_EQ(Content(target), "old");
+         EXPECT_EQ(Listing(Native("small")), std::vector<std::string>{"a.txt"});
+         umount2(Native("small").c_str(), MNT_DETACH);
+       }},
+#endif
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RemoveTree(dir_);
+    std::filesystem::create_directory(dir_);
+    const std::string target = row.prepare();
+    if (target.empty()) {
+      std::cout << "skipped: " << row.what << " (not allowed here)\n";
+      continue;
+    }
+    EXPECT_EQ(platform::SaveBytesAtomically(PathText(target), saved), row.why == FileStatus::Ok);
+    EXPECT_EQ(platform::LastFileResult().status, row.why)
+        << platform::FileResultText(platform::LastFileResult());
+    row.check(target);
+  }
+}
 
 TEST(ExecutablePath, NamesThisTestProgram) {
   const std::u16string path = platform::ExecutablePath();

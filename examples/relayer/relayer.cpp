@@ -10,7 +10,7 @@
 //   --colour   colour number 1..9 or 101 and above (default 2); texts take it as well
 //
 // Exit status: 0 answer written; 1 nothing selected (the file stays as the host wrote it); 2 usage error,
-// missing file or failed write.
+// missing or unreadable file, or failed write (the message says why).
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -35,6 +35,11 @@ struct Options {
 int Fail(std::string_view message) {
   std::cerr << "vokta-relayer: " << message << '\n';
   return kFailed;
+}
+
+// Why the last load or save failed, as the platform layer saw it.
+std::string FailureReason() {
+  return platform::FileResultText(platform::LastFileResult());
 }
 
 // The folder part of a path, separator included.
@@ -65,7 +70,7 @@ int Run(const std::vector<std::u16string>& args) {
   if (!FileIsThere(options.file)) return Fail("no transfer file " + shown);
 
   TJGdata jg;
-  jg.OpenTempFile(options.file);
+  if (!jg.OpenTempFile(options.file)) return Fail("cannot read " + shown + ": " + FailureReason());
   if (jg.EntN == 0) {
     std::cerr << "vokta-relayer: nothing selected in " << shown << '\n';
     return kNothingSelected;
@@ -74,7 +79,7 @@ int Run(const std::vector<std::u16string>& args) {
   jg.S_Init();
   // Layer group 16 keeps each entity's own; line type, width, cc value: -1 keeps them.
   jg.S_EntAll(16, options.layer, options.colour, -1, -1, options.colour, -1, 0);
-  if (!jg.WriteTempFile(options.file)) return Fail("could not write " + shown);
+  if (!jg.WriteTempFile(options.file)) return Fail("cannot write " + shown + ": " + FailureReason());
   return kDone;
 }
 
