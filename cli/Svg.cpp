@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <vector>
 
+#include "cli/ModelAccess.h"
 #include "cli/PreviewShapes.h"
 #include "platform/Platform.h"
 
@@ -14,13 +17,23 @@ constexpr double kPictureSize = 1024.0;  // pixels along the longer side of the 
 constexpr double kMargin = 0.02;         // of the longer side, around the drawing
 constexpr double kDotSize = 3.0;         // pixels: radius of a point
 constexpr double kSymbolSize = 12.0;     // pixels: markers and block inserts
+constexpr double kLegendHeight = 32.0;   // pixels: the band under the drawing
+constexpr double kLegendWidth = 560.0;   // pixels: the narrowest picture
+constexpr size_t kLegendColours = 6;     // solid colours shown in the legend at most
+constexpr int32_t kInputColour = 0;      // black: the answered file's entities on top of the answer
+constexpr const char* kSolidOpacity = "0.45";
+constexpr std::string_view kSvgStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
 
-// The extent of everything drawn (first pass).
+// The extent of everything drawn and the colours of the filled solids (first pass).
 class Bounds : public PreviewSink {
  public:
   void Stroke(const PreviewRing& points, int32_t, double) override { AddAll(points); }
-  void Fill(const std::vector<PreviewRing>& rings, int32_t) override {
+  void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
     for (const PreviewRing& ring : rings) AddAll(ring);
+    if (fillColours.size() < kLegendColours &&
+        std::find(fillColours.begin(), fillColours.end(), rgb) == fillColours.end())
+      fillColours.push_back(rgb);
   }
   void Dot(PreviewPoint at, int32_t) override { Add(at); }
   void Text(PreviewPoint at, double angle, double height, double advance, std::u16string_view,
@@ -35,6 +48,7 @@ class Bounds : public PreviewSink {
 
   bool empty = true;
   double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+  std::vector<int32_t> fillColours;  // distinct, in drawing order, at most kLegendColours
 
  private:
   void AddAll(const PreviewRing& ring) {
@@ -117,9 +131,12 @@ class SvgWriter : public PreviewSink {
   void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
     out_ += "<path d=\"";
     for (const PreviewRing& ring : rings) Path(ring, true);
-    // Outlined in its own colour too, so that solids that share an edge show no seam between them.
+    // Half-transparent with a full-colour outline: solids that share an edge stay two shapes, and what lies
+    // under them still shows.
     out_ += "\" fill=\"";
     AppendColour(out_, rgb);
+    out_ += "\" fill-opacity=\"";
+    out_ += kSolidOpacity;
     out_ += "\" stroke=\"";
     AppendColour(out_, rgb);
     out_ += "\"/>\n";
@@ -183,6 +200,85 @@ bool IsXmlChar(char16_t u) {
   return (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') && u != 0xFFFE && u != 0xFFFF;
 }
 
+// The entities of the answered file, drawn over the answer in one contrasting colour: strokes stay strokes,
+// filled areas become their outlines.
+class InputOverlay : public PreviewSink {
+ public:
+  explicit InputOverlay(PreviewSink& out) : out_(out) {}
+  void Stroke(const PreviewRing& points, int32_t, double weight) override {
+    out_.Stroke(points, kInputColour, weight);
+  }
+  void Fill(const std::vector<PreviewRing>& rings, int32_t) override {
+    for (PreviewRing ring : rings) {
+      ring.push_back(ring.front());
+      out_.Stroke(ring, kInputColour, 1.0);
+    }
+  }
+  void Dot(PreviewPoint at, int32_t) override { out_.Dot(at, kInputColour); }
+  void Text(PreviewPoint at, double angle, double height, double advance, std::u16string_view text,
+            int32_t) override {
+    out_.Text(at, angle, height, advance, text, kInputColour);
+  }
+
+ private:
+  PreviewSink& out_;
+};
+
+int32_t CountSolids(const TJGdata& jg) {
+  int32_t solids = 0;
+  ForEachEntry(jg,
+               [&](const TJwwEntNo& entry) { solids += entry.yn >= kKindSolid2 && entry.yn <= kKindSolidG; });
+  return solids;
+}
+
+std::string Plural(int32_t count, const char* noun) {
+  return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
+// The band under the drawing, in pixels from its upper left corner: the line entities (of the answered file
+// when there is one), the solids and their colours.
+void AppendLegend(std::string& out, const TJGdata& jg, const TJGdata* input,
+                  const std::vector<int32_t>& colours) {
+  double x = 10.0;
+  const auto text = [&](const std::string& words) {
+    out += "<text x=\"";
+    AppendNumber(out, x);
+    out += "\" y=\"21\">";
+    out += words;
+    out += "</text>\n";
+    x += 7.5 * static_cast<double>(words.size()) + 16.0;
+  };
+  if (input != nullptr) {
+    out += "<path d=\"M";
+    AppendNumber(out, x);
+    out += " 16 h24\" stroke=\"";
+    AppendColour(out, kInputColour);
+    out += "\"/>\n";
+    x += 30.0;
+  }
+  text(Plural((input != nullptr ? *input : jg).EntLineN, "line") +
+       (input != nullptr ? " (answered file)" : ""));
+  for (const int32_t rgb : colours) {
+    out += "<rect x=\"";
+    AppendNumber(out, x);
+    out += "\" y=\"8\" width=\"24\" height=\"16\" fill=\"";
+    AppendColour(out, rgb);
+    out += "\" fill-opacity=\"";
+    out += kSolidOpacity;
+    out += "\" stroke=\"";
+    AppendColour(out, rgb);
+    out += "\"/>\n";
+    x += 30.0;
+  }
+  std::string solids = Plural(CountSolids(jg), "solid");
+  for (size_t i = 0; i < colours.size(); ++i) {
+    std::string hex;
+    AppendColour(hex, colours[i]);
+    solids += (i == 0 ? ", colour " : " ") + hex;
+  }
+  text(solids);
+}
+
 }  // namespace
 
 std::string XmlText(std::u16string_view text) {
@@ -210,20 +306,29 @@ std::string XmlText(std::u16string_view text) {
   return platform::Utf16ToUtf8(clean);  // lone surrogates become U+FFFD here
 }
 
-std::string RenderSvg(const TJGdata& jg) {
-  Bounds bounds;
-  DrawModel(jg, 0.0, bounds);
-  const View view = FitView(bounds, jg);
+bool IsOwnPicture(std::string_view bytes) {
+  return bytes.substr(0, kSvgStart.size()) == kSvgStart;
+}
 
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
+  Bounds bounds;
+  DrawModel(jg, 0.0, bounds, input);
+  const std::vector<int32_t> solidColours = bounds.fillColours;
+  if (input != nullptr) DrawModel(*input, 0.0, bounds);
+  // Wide enough for the legend however narrow the drawing.
+  View view = FitView(bounds, input != nullptr ? *input : jg);
+  view.width = std::max(view.width, kLegendWidth * view.pixel);
+  const double legend = kLegendHeight * view.pixel;
+
+  std::string out(kSvgStart);
+  out += "width=\"";
   AppendNumber(out, std::round(view.width / view.pixel));
   out += "\" height=\"";
-  AppendNumber(out, std::round(view.height / view.pixel));
+  AppendNumber(out, std::round(view.height / view.pixel) + kLegendHeight);
   out += "\" viewBox=\"0 0 ";
   AppendNumber(out, view.width);
   out += ' ';
-  AppendNumber(out, view.height);
+  AppendNumber(out, view.height + legend);
   out +=
       "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" fill-rule=\"evenodd\" "
       "stroke-width=\"";
@@ -232,7 +337,17 @@ std::string RenderSvg(const TJGdata& jg) {
       "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\" "
       "xml:space=\"preserve\">\n";
   SvgWriter writer(out, view);
-  DrawModel(jg, kSymbolSize * view.pixel, writer);
+  DrawModel(jg, kSymbolSize * view.pixel, writer, input);
+  if (input != nullptr) {
+    InputOverlay overlay(writer);
+    DrawModel(*input, kSymbolSize * view.pixel, overlay);
+  }
+  out += "</g>\n<g transform=\"translate(0 ";
+  AppendNumber(out, view.height);
+  out += ") scale(";
+  AppendNumber(out, view.pixel);
+  out += ")\" font-family=\"sans-serif\" font-size=\"13\" fill=\"#000000\" stroke-width=\"1.5\">\n";
+  AppendLegend(out, jg, input, solidColours);
   out += "</g>\n</svg>\n";
   return out;
 }
