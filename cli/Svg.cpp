@@ -111,6 +111,18 @@ void AppendColour(std::string& out, int32_t rgb) {
   }
 }
 
+// The paint of a solid, as attributes: half-transparent with a full-colour outline, so that solids that share
+// an edge stay two shapes and what lies under them still shows.
+void AppendSolidPaint(std::string& out, int32_t rgb) {
+  out += " fill=\"";
+  AppendColour(out, rgb);
+  out += "\" fill-opacity=\"";
+  out += kSolidOpacity;
+  out += "\" stroke=\"";
+  AppendColour(out, rgb);
+  out += '"';
+}
+
 // The SVG elements (second pass).
 class SvgWriter : public PreviewSink {
  public:
@@ -131,15 +143,9 @@ class SvgWriter : public PreviewSink {
   void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
     out_ += "<path d=\"";
     for (const PreviewRing& ring : rings) Path(ring, true);
-    // Half-transparent with a full-colour outline: solids that share an edge stay two shapes, and what lies
-    // under them still shows.
-    out_ += "\" fill=\"";
-    AppendColour(out_, rgb);
-    out_ += "\" fill-opacity=\"";
-    out_ += kSolidOpacity;
-    out_ += "\" stroke=\"";
-    AppendColour(out_, rgb);
-    out_ += "\"/>\n";
+    out_ += '"';
+    AppendSolidPaint(out_, rgb);
+    out_ += "/>\n";
   }
 
   void Dot(PreviewPoint at, int32_t rgb) override {
@@ -261,13 +267,9 @@ void AppendLegend(std::string& out, const TJGdata& jg, const TJGdata* input,
   for (const int32_t rgb : colours) {
     out += "<rect x=\"";
     AppendNumber(out, x);
-    out += "\" y=\"8\" width=\"24\" height=\"16\" fill=\"";
-    AppendColour(out, rgb);
-    out += "\" fill-opacity=\"";
-    out += kSolidOpacity;
-    out += "\" stroke=\"";
-    AppendColour(out, rgb);
-    out += "\"/>\n";
+    out += "\" y=\"8\" width=\"24\" height=\"16\"";
+    AppendSolidPaint(out, rgb);
+    out += "/>\n";
     x += 30.0;
   }
   std::string solids = Plural(CountSolids(jg), "solid");

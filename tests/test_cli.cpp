@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -17,8 +18,13 @@
 #include "cli/Json.h"
 #include "cli/JsonWriter.h"
 #include "cli/PreviewShapes.h"
+#include "cli/StandardStream.h"
 #include "cli/Svg.h"
 #include "platform/Platform.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -191,11 +197,13 @@ TEST_F(CliFiles, NothingButTransferFilesAnswersAndPicturesIsOverwritten) {
       {"link", ""},
   };
   std::filesystem::create_directory(Path("folder"));
-  std::filesystem::create_directory_symlink(Path("folder"), Path("link"));
+  std::error_code noLinks;  // Wine makes no symbolic links
+  std::filesystem::create_directory_symlink(Path("folder"), Path("link"), noLinks);
   for (const Victim& v : victims)
     if (!v.bytes.empty()) WriteBytes(Path(v.name), v.bytes);
 
   for (const Victim& v : victims) {
+    if (v.name == "link" && noLinks) continue;
     const std::string victim = Path(v.name);
     const std::vector<std::vector<std::string>> runs = {
         {"fill", victim},
@@ -217,7 +225,7 @@ TEST_F(CliFiles, NothingButTransferFilesAnswersAndPicturesIsOverwritten) {
       EXPECT_EQ(ReadBytes(Path("answer.txt")), "");  // refused before the answer was written
     }
   }
-  EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
+  EXPECT_TRUE(noLinks || std::filesystem::is_symlink(Path("link")));
 }
 
 // An empty file, the host's file and an earlier answer are replaced, so the same command runs twice.
@@ -673,5 +681,69 @@ TEST(CliPreview, PictureIsYUpAndEscapesTexts) {
   const double textY = number("y", svg.find("<text"));
   EXPECT_GT(dotY, textY);
 }
+
+#ifdef _WIN32
+// ---- the Windows console
+
+// dump of a missing file whose name is Japanese, with standard error on `handle`; the message as written.
+int DumpMissingJapaneseFile(HANDLE handle) {
+  const HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_ERROR_HANDLE, handle);
+  int status = 0;
+  {
+    StandardStreamBuffer buffer(platform::StandardStream::Error, false);
+    std::ostream err(&buffer);
+    std::ostringstream out;
+    status = RunCli({"dump", "三角形の図面.txt"}, out, err);
+  }
+  SetStdHandle(STD_ERROR_HANDLE, saved);
+  return status;
+}
+
+const std::u16string kJapaneseMessage =
+    u"vokta-cli dump: cannot read 三角形の図面.txt: no such file, or not a file\n";
+
+// Redirected, the message is in the ANSI code page (932 here: the test runs in a Japanese locale).
+TEST(CliConsole, RedirectedMessagesAreInTheAnsiCodePage) {
+  const std::string dir = MakeTempDir();
+  const std::u16string path = PathText(dir + "/err.txt");
+  const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(DumpMissingJapaneseFile(file), kStatusFailed);
+  CloseHandle(file);
+  const std::string bytes = ReadBytes(dir + "/err.txt");
+  RemoveTree(dir);
+  EXPECT_EQ(bytes, platform::Utf16ToAnsi(kJapaneseMessage));
+  EXPECT_EQ(GetACP(), 932u);
+  EXPECT_NE(bytes.find("\x8E\x4F\x8A\x70\x8C\x60"), std::string::npos);  // 三角形 in code page 932
+}
+
+// On a console the characters arrive as they are, whatever its code page.
+TEST(CliConsole, ConsoleShowsTheCharactersThemselves) {
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  SetConsoleOutputCP(437);  // no Japanese in it
+  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  if (!GetConsoleMode(console, &mode)) {
+    FreeConsole();
+    // Wine's console works only with an X display: the cli_console test runs this under Xvfb and asks for it.
+    if (std::getenv("VOKTA_REQUIRE_CONSOLE") != nullptr) FAIL() << "no console";
+    GTEST_SKIP() << "no console without a display";
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(console, &info);
+  EXPECT_EQ(DumpMissingJapaneseFile(console), kStatusFailed);
+  std::u16string screen(kJapaneseMessage.size() * 2, u' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(console, reinterpret_cast<wchar_t*>(screen.data()),
+                              static_cast<DWORD>(screen.size()), info.dwCursorPosition, &read);
+  CloseHandle(console);
+  FreeConsole();
+  EXPECT_NE(screen.find(u"cannot read 三角形の図面.txt"), std::u16string::npos) << N(screen);
+}
+#endif
 
 }  // namespace
