@@ -254,23 +254,25 @@ void AppendLegend(std::string& out, const TJGdata& jg, const TJGdata* input,
     out += "</text>\n";
     x += 7.5 * static_cast<double>(words.size()) + 16.0;
   };
-  if (input != nullptr) {
-    out += "<path d=\"M";
+  // Opens the element of a 24-pixel sample at the next place along the band; the caller completes it.
+  const auto sample = [&](const char* opening) {
+    out += opening;
     AppendNumber(out, x);
+    x += 30.0;
+  };
+  if (input != nullptr) {
+    sample("<path d=\"M");
     out += " 16 h24\" stroke=\"";
     AppendColour(out, kInputColour);
     out += "\"/>\n";
-    x += 30.0;
   }
   text(Plural((input != nullptr ? *input : jg).EntLineN, "line") +
        (input != nullptr ? " (answered file)" : ""));
   for (const int32_t rgb : colours) {
-    out += "<rect x=\"";
-    AppendNumber(out, x);
+    sample("<rect x=\"");
     out += "\" y=\"8\" width=\"24\" height=\"16\"";
     AppendSolidPaint(out, rgb);
     out += "/>\n";
-    x += 30.0;
   }
   std::string solids = Plural(CountSolids(jg), "solid");
   for (size_t i = 0; i < colours.size(); ++i) {
