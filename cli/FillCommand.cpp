@@ -26,7 +26,6 @@ constexpr const char* kHelp =
     "  --colour INDEX  position in the dialog's colour list, 0..265 (default 0, the host's current colour;\n"
     "                  1..9 the basic colours; 10..265 the extended colours 1..256)\n"
     "  --rgb R,G,B     an arbitrary colour instead, each component 0..255\n"
-    "                  (--color is the same option)\n"
     "  --curve         send the solids as one curve\n"
     "  -o, --output PATH\n"
     "                  where the answer goes (default: over FILE)\n"
@@ -38,10 +37,10 @@ constexpr const char* kHelp =
     "The answer replaces only an empty file, a transfer file or an earlier answer, the picture only an "
     "empty\n"
     "file or an earlier picture; anything else is left untouched and the run stops with status 2 before the\n"
-    "search.\n"
+    "search. --color is the same as --colour.\n"
     "Ctrl+C stops a long search like Esc in the dialog.\n"
     "Exit status: 0 filled; 1 no triangle found (the answer is the comment the dialog sends);\n"
-    "2 usage error, FILE missing or unreadable, or the answer could not be written.\n";
+    "2 usage error, FILE missing or unreadable, or the answer or picture refused or not written.\n";
 
 // "R,G,B" with each component 0..255, as the colour value red + 256 * green + 65536 * blue.
 std::optional<int32_t> ParseRgb(const std::string& text) {

@@ -164,11 +164,14 @@ TEST_F(CliFiles, MissingOrUnreadableFileExitsTwoAndWritesNothing) {
 TEST_F(CliFiles, UnwritableOutputIsReportedNotSuccess) {
   const std::string file = Copy("worked-exchange.txt");
   const std::string original = ReadBytes(file);
-  const std::string output = Path("no-such-folder/answer.txt");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"fill", "--colour", "2"}, {"fill", "--preview", output}, {"attributes"}, {"preview"}}) {
+  const std::string nowhere = Path("no-such-folder/answer.txt");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"fill", "--colour", "2", "--output", nowhere},
+                                             {"fill", "--preview", nowhere, "--output", Path("answer.txt")},
+                                             {"attributes", "--output", nowhere},
+                                             {"preview", "--output", nowhere}}) {
     std::vector<std::string> full = args;
-    full.insert(full.end(), {"--output", args[1] == "--preview" ? Path("answer.txt") : output, file});
+    full.push_back(file);
     SCOPED_TRACE(::testing::PrintToString(full));
     const CliRun run = RunTool(full);
     EXPECT_EQ(run.status, kStatusFailed);
