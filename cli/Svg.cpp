@@ -20,7 +20,8 @@ constexpr double kSymbolSize = 12.0;     // pixels: markers and block inserts
 constexpr double kLegendHeight = 32.0;   // pixels: the band under the drawing
 constexpr double kLegendWidth = 560.0;   // pixels: the narrowest picture
 constexpr size_t kLegendColours = 6;     // solid colours shown in the legend at most
-constexpr int32_t kInputColour = 0;      // black: the answered file's entities on top of the answer
+// Colours for the answered file's entities on top of the answer, in order of preference: black, red, blue.
+constexpr int32_t kInputColours[] = {0x000000, 0x0000D0, 0xFF5000};
 constexpr const char* kSolidOpacity = "0.45";
 constexpr std::string_view kSvgStart =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
@@ -206,28 +207,47 @@ bool IsXmlChar(char16_t u) {
   return (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') && u != 0xFFFE && u != 0xFFFF;
 }
 
+// The first of kInputColours far from every colour of the solids, so that the lines stand out on them.
+int32_t ContrastingColour(const std::vector<int32_t>& solidColours) {
+  const auto distance = [](int32_t a, int32_t b) {
+    double sum = 0.0;
+    for (int shift : {0, 8, 16}) {
+      const double d = ((a >> shift) & 0xFF) - ((b >> shift) & 0xFF);
+      sum += d * d;
+    }
+    return std::sqrt(sum);
+  };
+  for (const int32_t candidate : kInputColours) {
+    if (std::all_of(solidColours.begin(), solidColours.end(),
+                    [&](int32_t rgb) { return distance(candidate, rgb) > 160.0; }))
+      return candidate;
+  }
+  return kInputColours[0];
+}
+
 // The entities of the answered file, drawn over the answer in one contrasting colour: strokes stay strokes,
 // filled areas become their outlines.
 class InputOverlay : public PreviewSink {
  public:
-  explicit InputOverlay(PreviewSink& out) : out_(out) {}
+  InputOverlay(PreviewSink& out, int32_t rgb) : out_(out), rgb_(rgb) {}
   void Stroke(const PreviewRing& points, int32_t, double weight) override {
-    out_.Stroke(points, kInputColour, weight);
+    out_.Stroke(points, rgb_, weight);
   }
   void Fill(const std::vector<PreviewRing>& rings, int32_t) override {
     for (PreviewRing ring : rings) {
       ring.push_back(ring.front());
-      out_.Stroke(ring, kInputColour, 1.0);
+      out_.Stroke(ring, rgb_, 1.0);
     }
   }
-  void Dot(PreviewPoint at, int32_t) override { out_.Dot(at, kInputColour); }
+  void Dot(PreviewPoint at, int32_t) override { out_.Dot(at, rgb_); }
   void Text(PreviewPoint at, double angle, double height, double advance, std::u16string_view text,
             int32_t) override {
-    out_.Text(at, angle, height, advance, text, kInputColour);
+    out_.Text(at, angle, height, advance, text, rgb_);
   }
 
  private:
   PreviewSink& out_;
+  int32_t rgb_;
 };
 
 int32_t CountSolids(const TJGdata& jg) {
@@ -244,7 +264,7 @@ std::string Plural(int32_t count, const char* noun) {
 // The band under the drawing, in pixels from its upper left corner: the line entities (of the answered file
 // when there is one), the solids and their colours.
 void AppendLegend(std::string& out, const TJGdata& jg, const TJGdata* input,
-                  const std::vector<int32_t>& colours) {
+                  const std::vector<int32_t>& colours, int32_t inputColour) {
   double x = 10.0;
   const auto text = [&](const std::string& words) {
     out += "<text x=\"";
@@ -263,7 +283,7 @@ void AppendLegend(std::string& out, const TJGdata& jg, const TJGdata* input,
   if (input != nullptr) {
     sample("<path d=\"M");
     out += " 16 h24\" stroke=\"";
-    AppendColour(out, kInputColour);
+    AppendColour(out, inputColour);
     out += "\"/>\n";
   }
   text(Plural((input != nullptr ? *input : jg).EntLineN, "line") +
@@ -318,6 +338,7 @@ std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
   Bounds bounds;
   DrawModel(jg, 0.0, bounds, input);
   const std::vector<int32_t> solidColours = bounds.fillColours;
+  const int32_t inputColour = ContrastingColour(solidColours);
   if (input != nullptr) DrawModel(*input, 0.0, bounds);
   // Wide enough for the legend however narrow the drawing.
   View view = FitView(bounds, input != nullptr ? *input : jg);
@@ -343,7 +364,7 @@ std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
   SvgWriter writer(out, view);
   DrawModel(jg, kSymbolSize * view.pixel, writer, input);
   if (input != nullptr) {
-    InputOverlay overlay(writer);
+    InputOverlay overlay(writer, inputColour);
     DrawModel(*input, kSymbolSize * view.pixel, overlay);
   }
   out += "</g>\n<g transform=\"translate(0 ";
@@ -351,7 +372,7 @@ std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
   out += ") scale(";
   AppendNumber(out, view.pixel);
   out += ")\" font-family=\"sans-serif\" font-size=\"13\" fill=\"#000000\" stroke-width=\"1.5\">\n";
-  AppendLegend(out, jg, input, solidColours);
+  AppendLegend(out, jg, input, solidColours, inputColour);
   out += "</g>\n</svg>\n";
   return out;
 }

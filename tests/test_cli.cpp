@@ -612,6 +612,12 @@ TEST(CliPreview, ScalesColoursAndCurves) {
   EXPECT_EQ(ShapesOf("so 0 0 10 1 0 0 360 4").size(), 2u);
 }
 
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // An answer carries no scales: drawn over its file, it takes the file's, and lands on the lines it fills.
 TEST(CliPreview, AnAnswerIsDrawnAtTheScalesOfItsFile) {
   const TJGdata input =
@@ -642,14 +648,10 @@ TEST_F(CliFiles, FillPreviewIsTheAnswerDrawnOverItsFile) {
   ASSERT_TRUE(input.OpenTempFile(PathText(file)));
   TJGdata answer;
   ASSERT_TRUE(answer.OpenTempFile(PathText(Path("answer.txt"))));
-  const auto count = [&](const std::string& what) {
-    size_t n = 0;
-    for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
-    return n;
-  };
   ASSERT_GT(answer.EntSld3N, 0);
-  EXPECT_EQ(count("fill-opacity=\"0.45\" stroke"), static_cast<size_t>(answer.EntSld3N) + 1);  // + legend
-  EXPECT_EQ(count("stroke=\"#000000\""), static_cast<size_t>(input.EntN) + 1);
+  EXPECT_EQ(Occurrences(svg, "fill-opacity=\"0.45\" stroke"),
+            static_cast<size_t>(answer.EntSld3N) + 1);  // + legend
+  EXPECT_EQ(Occurrences(svg, "stroke=\"#000000\""), static_cast<size_t>(input.EntN) + 1);
   const size_t legend = svg.find("<g transform");
   EXPECT_LT(svg.rfind("fill-opacity", legend), svg.find("stroke=\"#000000\""));  // the file's lines on top
   std::ostringstream lines, solids;
@@ -657,6 +659,18 @@ TEST_F(CliFiles, FillPreviewIsTheAnswerDrawnOverItsFile) {
   solids << '>' << answer.EntSld3N << " solids, colour #";
   EXPECT_NE(svg.find(lines.str()), std::string::npos) << svg;
   EXPECT_NE(svg.find(solids.str()), std::string::npos) << svg;
+}
+
+// Over black solids the file's lines are drawn in red, over black and red ones in blue.
+TEST(CliPreview, TheFilesLinesContrastWithTheSolids) {
+  const TJGdata input = ModelOf("0 0 1 0\n1 0 0 1\n0 1 0 0");
+  for (const auto& [answer, lines] :
+       {std::pair{"lc10 0\nsl 0 0 1 0 0 1", "#d00000"},
+        std::pair{"lc10 0\nsl 0 0 1 0 0 1\nlc10 255\nsl 0 0 1 0 0 1", "#0050ff"}}) {
+    const std::string svg = RenderSvg(ModelOf(answer), &input);
+    // Three lines and the legend's sample.
+    EXPECT_EQ(Occurrences(svg, std::string("stroke=\"") + lines + '"'), 4u) << answer;
+  }
 }
 
 TEST(CliPreview, PictureIsYUpAndEscapesTexts) {
