@@ -261,6 +261,27 @@ std::string Plural(int32_t count, const char* noun) {
   return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
 }
 
+// The picture's opening: its size with the legend's band under the drawing, a white ground, and the group of
+// the drawing's shapes with their common style.
+void AppendOpening(std::string& out, const View& view) {
+  out += kSvgStart;
+  out += "width=\"";
+  AppendNumber(out, std::round(view.width / view.pixel));
+  out += "\" height=\"";
+  AppendNumber(out, std::round(view.height / view.pixel) + kLegendHeight);
+  out += "\" viewBox=\"0 0 ";
+  AppendNumber(out, view.width);
+  out += ' ';
+  AppendNumber(out, view.height + kLegendHeight * view.pixel);
+  out +=
+      "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" fill-rule=\"evenodd\" "
+      "stroke-width=\"";
+  AppendNumber(out, view.pixel);
+  out +=
+      "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\" "
+      "xml:space=\"preserve\">\n";
+}
+
 // The band under the drawing, in pixels from its upper left corner: the line entities (of the answered file
 // when there is one), the solids and their colours.
 void AppendLegend(std::string& out, const TJGdata& jg, const TJGdata* input,
@@ -343,24 +364,9 @@ std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
   // Wide enough for the legend however narrow the drawing.
   View view = FitView(bounds, input != nullptr ? *input : jg);
   view.width = std::max(view.width, kLegendWidth * view.pixel);
-  const double legend = kLegendHeight * view.pixel;
 
-  std::string out(kSvgStart);
-  out += "width=\"";
-  AppendNumber(out, std::round(view.width / view.pixel));
-  out += "\" height=\"";
-  AppendNumber(out, std::round(view.height / view.pixel) + kLegendHeight);
-  out += "\" viewBox=\"0 0 ";
-  AppendNumber(out, view.width);
-  out += ' ';
-  AppendNumber(out, view.height + legend);
-  out +=
-      "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" fill-rule=\"evenodd\" "
-      "stroke-width=\"";
-  AppendNumber(out, view.pixel);
-  out +=
-      "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\" "
-      "xml:space=\"preserve\">\n";
+  std::string out;
+  AppendOpening(out, view);
   SvgWriter writer(out, view);
   DrawModel(jg, kSymbolSize * view.pixel, writer, input);
   if (input != nullptr) {
