@@ -2,6 +2,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
@@ -16,7 +17,7 @@ constexpr const char* kCommand = "attributes";
 constexpr const char* kHelp =
     "Usage: vokta-cli attributes [--layer-group N] [--layer N] [--colour N] [--line-type N] [--width N]\n"
     "                            [--text-colour N] [--cc N] [--solid-colour N] [--group-curves]\n"
-    "                            [--output PATH] [FILE]\n"
+    "                            [-o PATH] [FILE]\n"
     "\n"
     "Sends every entity of FILE back to the host with the given attributes in place of its own.\n"
     "\n"
@@ -31,60 +32,72 @@ constexpr const char* kHelp =
     "  --solid-colour N  RGB colour (red + 256 * green + 65536 * blue) for the solids when --colour is 10\n"
     "                    (default 0)\n"
     "  --group-curves    send the lines of each curve together as one curve, after the other entities\n"
-    "  --output PATH     where the answer goes (default: over FILE)\n"
+    "  -o, --output PATH where the answer goes (default: over FILE)\n"
     "  FILE              the host's transfer file (default: JWC_TEMP.TXT in the current folder)\n"
     "\n"
-    "-1, the default of every attribute option, keeps each entity's own value.\n"
+    "-1, the default of every attribute option, keeps each entity's own value. The colour options may also "
+    "be\n"
+    "spelt --color, --text-color and --solid-color.\n"
+    "The answer replaces only an empty file, a transfer file or an earlier answer; anything else is left\n"
+    "untouched and the run stops with status 2.\n"
     "Ctrl+C stops the run like Esc: the answer then carries no entity.\n"
-    "Exit status: 0 done; 1 interrupted; 2 usage error, FILE missing or unreadable, or the answer could not\n"
-    "be written.\n";
+    "Exit status: 0 done; 1 FILE selects nothing, or interrupted; 2 usage error, FILE missing or "
+    "unreadable,\n"
+    "or the answer refused or not written.\n";
 
 // The overrides in the order the library takes them, with their defaults.
 struct Override {
   const char* option;
+  const char* alias;
   int32_t value;
 };
 
-}  // namespace
+constexpr Override kOverrides[] = {{"layer-group", nullptr, -1}, {"layer", nullptr, -1},
+                                   {"colour", "color", -1},      {"line-type", nullptr, -1},
+                                   {"width", nullptr, -1},       {"text-colour", "text-color", -1},
+                                   {"cc", nullptr, -1},          {"solid-colour", "solid-color", 0}};
 
-int RunAttributes(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::array<Override, 8> overrides{{{"layer-group", -1},
-                                     {"layer", -1},
-                                     {"colour", -1},
-                                     {"line-type", -1},
-                                     {"width", -1},
-                                     {"text-colour", -1},
-                                     {"cc", -1},
-                                     {"solid-colour", 0}}};
-  std::vector<OptionRule> rules{{"group-curves", false}, {"output", true}};
-  for (const Override& o : overrides) rules.push_back({o.option, true});
-  const auto options = ParseOptions(kCommand, args, rules, err);
-  if (!options) return kStatusFailed;
-  if (options->Has("help")) {
-    out << kHelp;
-    return kStatusDone;
-  }
-  for (Override& o : overrides) {
-    const auto text = options->Value(o.option);
+std::vector<OptionRule> Rules() {
+  std::vector<OptionRule> rules{{"group-curves", false}, {"output", true, {}, 'o'}};
+  for (const Override& o : kOverrides) rules.push_back({o.option, true, o.alias ? o.alias : ""});
+  return rules;
+}
+
+int RunAttributes(const ParsedOptions& options, std::ostream&, std::ostream& err) {
+  std::array<int32_t, 8> values{};
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Override& o = kOverrides[i];
+    values[i] = o.value;
+    const auto text = options.Value(o.option);
     if (!text) continue;
     const auto value =
         ParseInteger(*text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     if (!value)
       return UsageError(err, kCommand,
                         std::string("--") + o.option + " takes an integer, not '" + *text + "'");
-    o.value = *value;
+    values[i] = *value;
   }
-  const TransferPaths paths = ResolvePaths(*options);
+  const TransferPaths paths = ResolvePaths(options);
 
   TJGdata jg;
-  if (!LoadTransferFile(jg, paths.file, kCommand, err)) return kStatusFailed;
+  if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
   platform::InstallInterruptAsEscape();
-  const auto send = options->Has("group-curves") ? &TJGdata::S_EntAllp : &TJGdata::S_EntAll;
-  (jg.*send)(overrides[0].value, overrides[1].value, overrides[2].value, overrides[3].value,
-             overrides[4].value, overrides[5].value, overrides[6].value, overrides[7].value);
-  const bool interrupted = platform::EscapeDown();
+  const auto send = options.Has("group-curves") ? &TJGdata::SendEntAllp : &TJGdata::SendEntAll;
+  const bool completed =
+      (jg.*send)(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]);
   if (!WriteAnswer(jg, paths.output, kCommand, err)) return kStatusFailed;
-  if (!interrupted) return kStatusDone;
-  Complain(err, kCommand, "interrupted; the answer carries no entity");
-  return kStatusNothingToAnswer;
+  if (!completed) {
+    Complain(err, kCommand, "interrupted; the answer carries no entity");
+    return kStatusNothingToAnswer;
+  }
+  if (jg.EntN == 0) {
+    Complain(err, kCommand, "nothing selected: " + paths.file + " holds no entity; the answer carries none");
+    return kStatusNothingToAnswer;
+  }
+  return kStatusDone;
 }
+
+}  // namespace
+
+const CliCommand kAttributesCommand{kCommand, "send every entity back with changed attributes", kHelp,
+                                    Rules(), RunAttributes};

@@ -9,8 +9,8 @@
 // Exit statuses of every command.
 enum CliStatus : int {
   kStatusDone = 0,
-  kStatusNothingToAnswer = 1,  // fill found no triangle (the comment answer was written)
-  kStatusFailed = 2,           // usage error, FILE missing or unreadable, output not written
+  kStatusNothingToAnswer = 1,  // no triangle, nothing selected or interrupted (an answer was still written)
+  kStatusFailed = 2,           // usage error, FILE missing or unreadable, output refused or not written
 };
 
 // `args` are the command-line arguments after the program name, as UTF-8. Results go to `out`, messages to

@@ -1,11 +1,21 @@
-// The four commands. Each takes the arguments after its name and returns the exit status.
+// The four commands. Each is a name, its line in the general help, its --help text, the options it takes and
+// what it does once RunCli has read the options and answered --help.
 #pragma once
 
 #include <ostream>
-#include <string>
 #include <vector>
 
-int RunFill(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunAttributes(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+#include "cli/Options.h"
+
+struct CliCommand {
+  const char* name;
+  const char* summary;  // one line for "vokta-cli --help"
+  const char* help;     // the whole text of "vokta-cli COMMAND --help"
+  std::vector<OptionRule> rules;
+  int (*run)(const ParsedOptions& options, std::ostream& out, std::ostream& err);
+};
+
+extern const CliCommand kFillCommand;
+extern const CliCommand kAttributesCommand;
+extern const CliCommand kDumpCommand;
+extern const CliCommand kPreviewCommand;

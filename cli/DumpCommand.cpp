@@ -22,19 +22,15 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done; 2 usage error, FILE missing or unreadable, or the output could not be written.\n";
 
-}  // namespace
-
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto options = ParseOptions(kCommand, args, {}, err);
-  if (!options) return kStatusFailed;
-  if (options->Has("help")) {
-    out << kHelp;
-    return kStatusDone;
-  }
+int RunDump(const ParsedOptions& options, std::ostream& out, std::ostream& err) {
   TJGdata jg;
-  if (!LoadTransferFile(jg, ResolvePaths(*options).file, kCommand, err)) return kStatusFailed;
+  if (!LoadTransferFile(jg, ResolvePaths(options).file, kCommand, err)) return kStatusFailed;
   WriteModelJson(jg, out);
   if (out.flush()) return kStatusDone;
   Complain(err, kCommand, "cannot write to standard output");
   return kStatusFailed;
 }
+
+}  // namespace
+
+const CliCommand kDumpCommand{kCommand, "the drawing model as JSON on standard output", kHelp, {}, RunDump};

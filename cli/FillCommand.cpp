@@ -1,10 +1,12 @@
 // fill: the dialog's OK and close without the dialog.
+#include <algorithm>
 #include <optional>
 
 #include "app/FillJob.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/Svg.h"
 #include "cli/TransferFile.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
@@ -15,7 +17,7 @@ constexpr const char* kCommand = "fill";
 constexpr int32_t kLastListColour = 265;  // the dialog's colour list runs from 0 to 265
 
 constexpr const char* kHelp =
-    "Usage: vokta-cli fill [--colour INDEX | --rgb R,G,B] [--curve] [--output PATH] [FILE]\n"
+    "Usage: vokta-cli fill [--colour INDEX | --rgb R,G,B] [--curve] [-o PATH] [--preview PATH.svg] [FILE]\n"
     "\n"
     "Fills every triangle formed by three line entities of FILE that meet end to end, and answers the host\n"
     "exactly as the fill dialog does after OK: the current layer group and layer, the colour, and one\n"
@@ -25,12 +27,20 @@ constexpr const char* kHelp =
     "                  1..9 the basic colours; 10..265 the extended colours 1..256)\n"
     "  --rgb R,G,B     an arbitrary colour instead, each component 0..255\n"
     "  --curve         send the solids as one curve\n"
-    "  --output PATH   where the answer goes (default: over FILE)\n"
+    "  -o, --output PATH\n"
+    "                  where the answer goes (default: over FILE)\n"
+    "  --preview PATH.svg\n"
+    "                  also draw the answer over FILE's lines as an SVG picture (see vokta-cli help "
+    "preview)\n"
     "  FILE            the host's transfer file (default: JWC_TEMP.TXT in the current folder)\n"
     "\n"
+    "The answer replaces only an empty file, a transfer file or an earlier answer, the picture only an "
+    "empty\n"
+    "file or an earlier picture; anything else is left untouched and the run stops with status 2 before the\n"
+    "search. --color is the same as --colour.\n"
     "Ctrl+C stops a long search like Esc in the dialog.\n"
     "Exit status: 0 filled; 1 no triangle found (the answer is the comment the dialog sends);\n"
-    "2 usage error, FILE missing or unreadable, or the answer could not be written.\n";
+    "2 usage error, FILE missing or unreadable, or the answer or picture refused or not written.\n";
 
 // "R,G,B" with each component 0..255, as the colour value red + 256 * green + 65536 * blue.
 std::optional<int32_t> ParseRgb(const std::string& text) {
@@ -88,29 +98,44 @@ const char* NoTriangleMessage(TFillOutcome outcome) {
   }
 }
 
-}  // namespace
+// The answer queued in `jg` read back as a model, so that it can be drawn as the host will see it.
+TJGdata ModelOfAnswer(const TJGdata& jg) {
+  TJGdata answer;
+  const size_t count = std::min(static_cast<size_t>(std::max(jg.t_MemN, 0)), jg.t_Mem.size());
+  for (size_t i = 0; i < count; ++i) answer.ParseTempLine(jg.t_Mem[i]);
+  return answer;
+}
 
-int RunFill(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto options = ParseOptions(
-      kCommand, args, {{"colour", true}, {"rgb", true}, {"curve", false}, {"output", true}}, err);
-  if (!options) return kStatusFailed;
-  if (options->Has("help")) {
-    out << kHelp;
-    return kStatusDone;
-  }
-  const auto choice = ChoiceFromOptions(*options, err);
+int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
+  const auto choice = ChoiceFromOptions(options, err);
   if (!choice) return kStatusFailed;
-  const TransferPaths paths = ResolvePaths(*options);
+  const TransferPaths paths = ResolvePaths(options);
+  const auto preview = options.Value("preview");
+  if (preview && !MayWriteOver(*preview, OutputKind::Picture, kCommand, err)) return kStatusFailed;
 
   TJGdata jg;
-  if (!LoadTransferFile(jg, paths.file, kCommand, err)) return kStatusFailed;
+  if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
   platform::InstallInterruptAsEscape();
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
   const TFillOutcome outcome = SearchForFill(jg, pn, pz);
   if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
   if (!WriteAnswer(jg, paths.output, kCommand, err)) return kStatusFailed;
+  if (preview && !WritePicture(RenderSvg(ModelOfAnswer(jg), &jg), *preview, kCommand, err))
+    return kStatusFailed;
   if (outcome == TFillOutcome::Found) return kStatusDone;
   Complain(err, kCommand, NoTriangleMessage(outcome));
   return kStatusNothingToAnswer;
 }
+
+}  // namespace
+
+const CliCommand kFillCommand{kCommand,
+                              "fill the triangles of the selected lines, as the dialog's OK does",
+                              kHelp,
+                              {{"colour", true, "color"},
+                               {"rgb", true},
+                               {"curve", false},
+                               {"output", true, {}, 'o'},
+                               {"preview", true}},
+                              RunFill};

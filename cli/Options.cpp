@@ -7,13 +7,19 @@
 
 namespace {
 
+const OptionRule kHelpRule{"help", false, {}, 'h'};
+
 const OptionRule* FindRule(const std::vector<OptionRule>& rules, std::string_view name) {
-  if (name == "help") {
-    static constexpr OptionRule kHelp{"help", false};
-    return &kHelp;
-  }
+  if (name == kHelpRule.name) return &kHelpRule;
+  const auto it = std::find_if(rules.begin(), rules.end(),
+                               [&](const OptionRule& r) { return r.name == name || r.alias == name; });
+  return it == rules.end() ? nullptr : &*it;
+}
+
+const OptionRule* FindLetter(const std::vector<OptionRule>& rules, char letter) {
+  if (letter == kHelpRule.letter) return &kHelpRule;
   const auto it =
-      std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return s.name == name; });
+      std::find_if(rules.begin(), rules.end(), [&](const OptionRule& r) { return r.letter == letter; });
   return it == rules.end() ? nullptr : &*it;
 }
 
@@ -41,31 +47,30 @@ std::optional<ParsedOptions> ParseOptions(std::string_view command, const std::v
       continue;
     }
     if (!operandsOnly && arg.size() > 1 && arg[0] == '-') {
-      if (arg.rfind("--", 0) != 0) {
-        UsageError(err, command, "unknown option " + arg);
-        return std::nullopt;
-      }
-      const size_t equals = arg.find('=');
-      const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-      const OptionRule* rule = FindRule(rules, name);
+      // "--name", "--name=VALUE", or a letter: "-x" alone, its value in the next argument.
+      const bool letterForm = arg[1] != '-';
+      const size_t equals = letterForm ? std::string::npos : arg.find('=');
+      const std::string name = letterForm ? arg : arg.substr(0, equals);
+      const OptionRule* rule = letterForm ? (arg.size() == 2 ? FindLetter(rules, arg[1]) : nullptr)
+                                          : FindRule(rules, std::string_view(name).substr(2));
       if (rule == nullptr) {
-        UsageError(err, command, "unknown option --" + name);
+        UsageError(err, command, "unknown option " + name);
         return std::nullopt;
       }
       if (!rule->takesValue) {
         if (equals != std::string::npos) {
-          UsageError(err, command, "--" + name + " takes no value");
+          UsageError(err, command, name + " takes no value");
           return std::nullopt;
         }
-        parsed.values.emplace_back(name, std::string());
+        parsed.values.emplace_back(rule->name, std::string());
         continue;
       }
       if (equals != std::string::npos) {
-        parsed.values.emplace_back(name, arg.substr(equals + 1));
+        parsed.values.emplace_back(rule->name, arg.substr(equals + 1));
       } else if (i + 1 < args.size()) {
-        parsed.values.emplace_back(name, args[++i]);
+        parsed.values.emplace_back(rule->name, args[++i]);
       } else {
-        UsageError(err, command, "--" + name + " needs a value");
+        UsageError(err, command, name + " needs a value");
         return std::nullopt;
       }
       continue;

@@ -1,5 +1,5 @@
-// The command-line grammar shared by every command: "--name VALUE" or "--name=VALUE" options, flags, "--"
-// before operands that begin with "-", and at most one operand, the transfer file.
+// The command-line grammar shared by every command: "--name VALUE" or "--name=VALUE" options (some also as
+// "-x VALUE"), flags, "--" before operands that begin with "-", and at most one operand, the transfer file.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 struct OptionRule {
   std::string_view name;  // without the leading "--"
   bool takesValue = false;
+  std::string_view alias = {};  // another spelling, stored under `name` ("color" for "colour")
+  char letter = 0;              // a short form "-o VALUE", if any
 };
 
 struct ParsedOptions {

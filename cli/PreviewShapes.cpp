@@ -37,8 +37,8 @@ struct Ellipse {
 
 class Painter {
  public:
-  Painter(const TJGdata& jg, double symbolSize, PreviewSink& sink)
-      : jg_(jg), symbol_(symbolSize), sink_(sink) {}
+  Painter(const TJGdata& jg, const TJGdata& scales, double symbolSize, PreviewSink& sink)
+      : jg_(jg), scales_(scales), symbol_(symbolSize), sink_(sink) {}
 
   void Draw(const TJwwEntNo& entry) {
     kind_ = entry.yn;
@@ -71,6 +71,7 @@ class Painter {
   void Segment(PreviewPoint a, PreviewPoint b, int32_t rgb);
 
   const TJGdata& jg_;
+  const TJGdata& scales_;  // where the layer group scales come from
   double symbol_;
   PreviewSink& sink_;
   int32_t kind_ = 0;  // kind code of the entry being drawn
@@ -82,7 +83,7 @@ class Painter {
 
 PreviewPoint Painter::Map(const TJwwEntAttr& att, double x, double y) const {
   double scale = 1.0;
-  if (!jg_.Zusun && att.LGrp >= 0 && att.LGrp < 16) scale = jg_.LGrpScale[att.LGrp];
+  if (!scales_.Zusun && att.LGrp >= 0 && att.LGrp < 16) scale = scales_.LGrpScale[att.LGrp];
   return PreviewPoint{x / scale, y / scale};
 }
 
@@ -231,7 +232,7 @@ void Painter::Draw(const TJwwEntSldD& e) {
 
 }  // namespace
 
-void DrawModel(const TJGdata& jg, double symbolSize, PreviewSink& sink) {
-  Painter painter(jg, symbolSize, sink);
+void DrawModel(const TJGdata& jg, double symbolSize, PreviewSink& sink, const TJGdata* scales) {
+  Painter painter(jg, scales != nullptr ? *scales : jg, symbolSize, sink);
   ForEachEntry(jg, [&](const TJwwEntNo& entry) { painter.Draw(entry); });
 }

@@ -30,6 +30,7 @@ class PreviewSink {
 };
 
 // Hands every entity of the drawing-order list to `sink`. Coordinates are divided by the scale of the
-// entity's layer group unless the file is in drawing-size coordinates (Zusun). Markers and block inserts are
-// drawn as symbols `symbolSize` wide. Shapes with a non-finite coordinate are left out.
-void DrawModel(const TJGdata& jg, double symbolSize, PreviewSink& sink);
+// entity's layer group unless the file is in drawing-size coordinates (Zusun); both are taken from `scales`
+// when given (an answer carries no scales of its own: those of the file it answers apply). Markers and block
+// inserts are drawn as symbols `symbolSize` wide. Shapes with a non-finite coordinate are left out.
+void DrawModel(const TJGdata& jg, double symbolSize, PreviewSink& sink, const TJGdata* scales = nullptr);

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <vector>
 
+#include "cli/ModelAccess.h"
 #include "cli/PreviewShapes.h"
 #include "platform/Platform.h"
 
@@ -14,13 +17,24 @@ constexpr double kPictureSize = 1024.0;  // pixels along the longer side of the 
 constexpr double kMargin = 0.02;         // of the longer side, around the drawing
 constexpr double kDotSize = 3.0;         // pixels: radius of a point
 constexpr double kSymbolSize = 12.0;     // pixels: markers and block inserts
+constexpr double kLegendHeight = 32.0;   // pixels: the band under the drawing
+constexpr double kLegendWidth = 560.0;   // pixels: the narrowest picture
+constexpr size_t kLegendColours = 6;     // solid colours shown in the legend at most
+// Colours for the answered file's entities on top of the answer, in order of preference: black, red, blue.
+constexpr int32_t kInputColours[] = {0x000000, 0x0000D0, 0xFF5000};
+constexpr const char* kSolidOpacity = "0.45";
+constexpr std::string_view kSvgStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
 
-// The extent of everything drawn (first pass).
+// The extent of everything drawn and the colours of the filled solids (first pass).
 class Bounds : public PreviewSink {
  public:
   void Stroke(const PreviewRing& points, int32_t, double) override { AddAll(points); }
-  void Fill(const std::vector<PreviewRing>& rings, int32_t) override {
+  void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
     for (const PreviewRing& ring : rings) AddAll(ring);
+    if (fillColours.size() < kLegendColours &&
+        std::find(fillColours.begin(), fillColours.end(), rgb) == fillColours.end())
+      fillColours.push_back(rgb);
   }
   void Dot(PreviewPoint at, int32_t) override { Add(at); }
   void Text(PreviewPoint at, double angle, double height, double advance, std::u16string_view,
@@ -35,6 +49,7 @@ class Bounds : public PreviewSink {
 
   bool empty = true;
   double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+  std::vector<int32_t> fillColours;  // distinct, in drawing order, at most kLegendColours
 
  private:
   void AddAll(const PreviewRing& ring) {
@@ -97,6 +112,18 @@ void AppendColour(std::string& out, int32_t rgb) {
   }
 }
 
+// The paint of a solid, as attributes: half-transparent with a full-colour outline, so that solids that share
+// an edge stay two shapes and what lies under them still shows.
+void AppendSolidPaint(std::string& out, int32_t rgb) {
+  out += " fill=\"";
+  AppendColour(out, rgb);
+  out += "\" fill-opacity=\"";
+  out += kSolidOpacity;
+  out += "\" stroke=\"";
+  AppendColour(out, rgb);
+  out += '"';
+}
+
 // The SVG elements (second pass).
 class SvgWriter : public PreviewSink {
  public:
@@ -117,12 +144,9 @@ class SvgWriter : public PreviewSink {
   void Fill(const std::vector<PreviewRing>& rings, int32_t rgb) override {
     out_ += "<path d=\"";
     for (const PreviewRing& ring : rings) Path(ring, true);
-    // Outlined in its own colour too, so that solids that share an edge show no seam between them.
-    out_ += "\" fill=\"";
-    AppendColour(out_, rgb);
-    out_ += "\" stroke=\"";
-    AppendColour(out_, rgb);
-    out_ += "\"/>\n";
+    out_ += '"';
+    AppendSolidPaint(out_, rgb);
+    out_ += "/>\n";
   }
 
   void Dot(PreviewPoint at, int32_t rgb) override {
@@ -183,6 +207,123 @@ bool IsXmlChar(char16_t u) {
   return (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') && u != 0xFFFE && u != 0xFFFF;
 }
 
+// The first of kInputColours far from every colour of the solids, so that the lines stand out on them.
+int32_t ContrastingColour(const std::vector<int32_t>& solidColours) {
+  const auto distance = [](int32_t a, int32_t b) {
+    double sum = 0.0;
+    for (int shift : {0, 8, 16}) {
+      const double d = ((a >> shift) & 0xFF) - ((b >> shift) & 0xFF);
+      sum += d * d;
+    }
+    return std::sqrt(sum);
+  };
+  for (const int32_t candidate : kInputColours) {
+    if (std::all_of(solidColours.begin(), solidColours.end(),
+                    [&](int32_t rgb) { return distance(candidate, rgb) > 160.0; }))
+      return candidate;
+  }
+  return kInputColours[0];
+}
+
+// The entities of the answered file, drawn over the answer in one contrasting colour: strokes stay strokes,
+// filled areas become their outlines.
+class InputOverlay : public PreviewSink {
+ public:
+  InputOverlay(PreviewSink& out, int32_t rgb) : out_(out), rgb_(rgb) {}
+  void Stroke(const PreviewRing& points, int32_t, double weight) override {
+    out_.Stroke(points, rgb_, weight);
+  }
+  void Fill(const std::vector<PreviewRing>& rings, int32_t) override {
+    for (PreviewRing ring : rings) {
+      ring.push_back(ring.front());
+      out_.Stroke(ring, rgb_, 1.0);
+    }
+  }
+  void Dot(PreviewPoint at, int32_t) override { out_.Dot(at, rgb_); }
+  void Text(PreviewPoint at, double angle, double height, double advance, std::u16string_view text,
+            int32_t) override {
+    out_.Text(at, angle, height, advance, text, rgb_);
+  }
+
+ private:
+  PreviewSink& out_;
+  int32_t rgb_;
+};
+
+int32_t CountSolids(const TJGdata& jg) {
+  int32_t solids = 0;
+  ForEachEntry(jg,
+               [&](const TJwwEntNo& entry) { solids += entry.yn >= kKindSolid2 && entry.yn <= kKindSolidG; });
+  return solids;
+}
+
+std::string Plural(int32_t count, const char* noun) {
+  return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
+// The picture's opening: its size with the legend's band under the drawing, a white ground, and the group of
+// the drawing's shapes with their common style.
+void AppendOpening(std::string& out, const View& view) {
+  out += kSvgStart;
+  out += "width=\"";
+  AppendNumber(out, std::round(view.width / view.pixel));
+  out += "\" height=\"";
+  AppendNumber(out, std::round(view.height / view.pixel) + kLegendHeight);
+  out += "\" viewBox=\"0 0 ";
+  AppendNumber(out, view.width);
+  out += ' ';
+  AppendNumber(out, view.height + kLegendHeight * view.pixel);
+  out +=
+      "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" fill-rule=\"evenodd\" "
+      "stroke-width=\"";
+  AppendNumber(out, view.pixel);
+  out +=
+      "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\" "
+      "xml:space=\"preserve\">\n";
+}
+
+// The band under the drawing, in pixels from its upper left corner: the line entities (of the answered file
+// when there is one), the solids and their colours.
+void AppendLegend(std::string& out, const TJGdata& jg, const TJGdata* input,
+                  const std::vector<int32_t>& colours, int32_t inputColour) {
+  double x = 10.0;
+  const auto text = [&](const std::string& words) {
+    out += "<text x=\"";
+    AppendNumber(out, x);
+    out += "\" y=\"21\">";
+    out += words;
+    out += "</text>\n";
+    x += 7.5 * static_cast<double>(words.size()) + 16.0;
+  };
+  // Opens the element of a 24-pixel sample at the next place along the band; the caller completes it.
+  const auto sample = [&](const char* opening) {
+    out += opening;
+    AppendNumber(out, x);
+    x += 30.0;
+  };
+  if (input != nullptr) {
+    sample("<path d=\"M");
+    out += " 16 h24\" stroke=\"";
+    AppendColour(out, inputColour);
+    out += "\"/>\n";
+  }
+  text(Plural((input != nullptr ? *input : jg).EntLineN, "line") +
+       (input != nullptr ? " (answered file)" : ""));
+  for (const int32_t rgb : colours) {
+    sample("<rect x=\"");
+    out += "\" y=\"8\" width=\"24\" height=\"16\"";
+    AppendSolidPaint(out, rgb);
+    out += "/>\n";
+  }
+  std::string solids = Plural(CountSolids(jg), "solid");
+  for (size_t i = 0; i < colours.size(); ++i) {
+    std::string hex;
+    AppendColour(hex, colours[i]);
+    solids += (i == 0 ? ", colour " : " ") + hex;
+  }
+  text(solids);
+}
+
 }  // namespace
 
 std::string XmlText(std::u16string_view text) {
@@ -210,29 +351,34 @@ std::string XmlText(std::u16string_view text) {
   return platform::Utf16ToUtf8(clean);  // lone surrogates become U+FFFD here
 }
 
-std::string RenderSvg(const TJGdata& jg) {
-  Bounds bounds;
-  DrawModel(jg, 0.0, bounds);
-  const View view = FitView(bounds, jg);
+bool IsOwnPicture(std::string_view bytes) {
+  return bytes.substr(0, kSvgStart.size()) == kSvgStart;
+}
 
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  AppendNumber(out, std::round(view.width / view.pixel));
-  out += "\" height=\"";
-  AppendNumber(out, std::round(view.height / view.pixel));
-  out += "\" viewBox=\"0 0 ";
-  AppendNumber(out, view.width);
-  out += ' ';
-  AppendNumber(out, view.height);
-  out +=
-      "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g fill=\"none\" fill-rule=\"evenodd\" "
-      "stroke-width=\"";
-  AppendNumber(out, view.pixel);
-  out +=
-      "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\" "
-      "xml:space=\"preserve\">\n";
+std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
+  Bounds bounds;
+  DrawModel(jg, 0.0, bounds, input);
+  const std::vector<int32_t> solidColours = bounds.fillColours;
+  const int32_t inputColour = ContrastingColour(solidColours);
+  if (input != nullptr) DrawModel(*input, 0.0, bounds);
+  // Wide enough for the legend however narrow the drawing.
+  View view = FitView(bounds, input != nullptr ? *input : jg);
+  view.width = std::max(view.width, kLegendWidth * view.pixel);
+
+  std::string out;
+  AppendOpening(out, view);
   SvgWriter writer(out, view);
-  DrawModel(jg, kSymbolSize * view.pixel, writer);
+  DrawModel(jg, kSymbolSize * view.pixel, writer, input);
+  if (input != nullptr) {
+    InputOverlay overlay(writer, inputColour);
+    DrawModel(*input, kSymbolSize * view.pixel, overlay);
+  }
+  out += "</g>\n<g transform=\"translate(0 ";
+  AppendNumber(out, view.height);
+  out += ") scale(";
+  AppendNumber(out, view.pixel);
+  out += ")\" font-family=\"sans-serif\" font-size=\"13\" fill=\"#000000\" stroke-width=\"1.5\">\n";
+  AppendLegend(out, jg, input, solidColours, inputColour);
   out += "</g>\n</svg>\n";
   return out;
 }

@@ -6,7 +6,12 @@
 
 #include "exchange/JwwGaibu.h"
 
-std::string RenderSvg(const TJGdata& jg);
+// With `input`, `jg` is the answer to it: the answer is drawn at the input's scales and the input's entities
+// on top in one contrasting colour. A legend under the drawing counts the lines and solids.
+std::string RenderSvg(const TJGdata& jg, const TJGdata* input = nullptr);
+
+// Whether `bytes` are a picture that RenderSvg made (which a new picture may replace).
+bool IsOwnPicture(std::string_view bytes);
 
 // Text for an XML element or attribute: markup characters escaped, characters that XML cannot carry (control
 // characters, lone surrogates, U+FFFE, U+FFFF) replaced by U+FFFD.

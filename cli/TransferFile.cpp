@@ -1,6 +1,25 @@
 #include "cli/TransferFile.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "cli/Svg.h"
 #include "platform/Platform.h"
+
+namespace {
+
+// Whether anything at all stands at `path`: a file, a folder, a link (even one that leads nowhere).
+bool SomethingAt(const std::u16string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(path), ignored));
+}
+
+bool Replaceable(std::string_view bytes, OutputKind kind) {
+  if (kind == OutputKind::Picture) return bytes.empty() || IsOwnPicture(bytes);
+  return LooksLikeTransferFile(bytes);
+}
+
+}  // namespace
 
 TransferPaths ResolvePaths(const ParsedOptions& options) {
   TransferPaths paths;
@@ -13,25 +32,51 @@ std::u16string PathText(std::string_view utf8) {
   return platform::Utf8ToUtf16(utf8);
 }
 
+bool MayWriteOver(const std::string& path, OutputKind kind, std::string_view command, std::ostream& err) {
+  const std::u16string native = PathText(path);
+  const auto bytes = platform::ReadFileBytes(native);
+  if (bytes ? Replaceable(*bytes, kind) : !SomethingAt(native)) return true;
+  const char* what = kind == OutputKind::Answer ? "a transfer file" : "a picture written by vokta-cli";
+  Complain(err, command, path + " does not look like " + what + "; it was left untouched");
+  return false;
+}
+
 bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view command, std::ostream& err) {
   const std::u16string path = PathText(file);
   if (!platform::FileExists(path)) {
-    Complain(err, command, "cannot read " + file + ": no such file, or not a file");
+    ComplainAboutFile(err, command, "read", file, "no such file, or not a file");
     return false;
   }
   if (!jg.OpenTempFile(path)) {
-    Complain(err, command,
-             "cannot read " + file + ": " + platform::FileResultText(platform::LastFileResult()));
+    ComplainAboutFile(err, command, "read", file);
     return false;
   }
   jg.S_Init();
   return true;
 }
 
+bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view command, std::ostream& err) {
+  return MayWriteOver(paths.output, OutputKind::Answer, command, err) &&
+         LoadTransferFile(jg, paths.file, command, err);
+}
+
 bool WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
   if (jg.WriteTempFile(PathText(output))) return true;
-  Complain(
-      err, command,
-      "cannot write the answer to " + output + ": " + platform::FileResultText(platform::LastFileResult()));
+  ComplainAboutFile(err, command, "write the answer to", output);
   return false;
+}
+
+bool WritePicture(const std::string& svg, const std::string& output, std::string_view command,
+                  std::ostream& err) {
+  if (platform::SaveBytesAtomically(PathText(output), svg)) return true;
+  ComplainAboutFile(err, command, "write the picture to", output);
+  return false;
+}
+
+void ComplainAboutFile(std::ostream& err, std::string_view command, std::string_view action,
+                       const std::string& path, std::string_view cause) {
+  // Without a cause of its own, the reason is the one the platform layer gave for the last load or save.
+  const std::string reason =
+      cause.empty() ? platform::FileResultText(platform::LastFileResult()) : std::string(cause);
+  Complain(err, command, "cannot " + std::string(action) + ' ' + path + ": " + reason);
 }

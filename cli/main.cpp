@@ -1,16 +1,26 @@
-// The process entry of vokta-cli: the arguments as UTF-8, then RunCli.
-#include <iostream>
+// The process entry of vokta-cli: the arguments as UTF-8, the standard streams, then RunCli.
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/StandardStream.h"
+#include "platform/Console.h"
 #include "platform/Platform.h"
 
 namespace {
 
-int Run(std::vector<std::string> args) {
-  std::ios::sync_with_stdio(false);
-  return RunCli(args, std::cout, std::cerr);
+int Run(int argc, platform::NativeArgChar** argv) {
+  std::vector<std::string> args;
+  for (const std::u16string& arg : platform::ProgramArguments(argc, argv))
+    args.push_back(platform::Utf16ToUtf8(arg));
+  StandardStreamBuffer outBuffer(platform::StandardStream::Output, true);
+  StandardStreamBuffer errBuffer(platform::StandardStream::Error, false);
+  std::ostream out(&outBuffer), err(&errBuffer);
+  const int status = RunCli(args, out, err);
+  out.flush();
+  err.flush();
+  return status;
 }
 
 }  // namespace
@@ -18,15 +28,10 @@ int Run(std::vector<std::string> args) {
 #ifdef _WIN32
 // Wide arguments, so that paths outside the ANSI code page arrive intact.
 int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    const std::wstring_view arg(argv[i]);
-    args.push_back(platform::Utf16ToUtf8(std::u16string(arg.begin(), arg.end())));
-  }
-  return Run(std::move(args));
+  return Run(argc, argv);
 }
 #else
 int main(int argc, char** argv) {
-  return Run(std::vector<std::string>(argv + 1, argv + argc));
+  return Run(argc, argv);
 }
 #endif

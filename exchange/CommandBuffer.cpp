@@ -13,7 +13,7 @@
 namespace {
 
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";  // "<ＭＳ ゴシック>"
-const std::u16string kEmptyAnswer = u"hq";
+const std::u16string kEmptyAnswer(kEmptyAnswerLine);
 
 constexpr int32_t kMaxWidth = 30000;
 constexpr int32_t kMaxRGB = 16777215;
@@ -62,7 +62,7 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
-  PutLine(CommandLine(u"h#").Text(s).view());
+  PutLine(CommandLine(kCommentKeyword).Text(s).view());
 }
 
 void TJGdata::S_Area() {

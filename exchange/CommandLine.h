@@ -14,6 +14,11 @@
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 
+// The lines of an answer that the host reads but never writes itself: a comment to show the user, and the
+// whole answer when there is nothing to do.
+inline constexpr std::u16string_view kCommentKeyword = u"h#";
+inline constexpr std::u16string_view kEmptyAnswerLine = u"hq";
+
 // Appends `s` without its CR and LF characters: a caller's text must never split its command into several
 // lines of the file (which would let it inject commands of its own).
 inline void AppendWithoutBreaks(std::u16string& out, std::u16string_view s) {

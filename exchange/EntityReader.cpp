@@ -123,7 +123,7 @@ void FillSolidD(TJwwEntSldD& s, const TLineTokens& t, int32_t colour) {
 
 }  // namespace
 
-void TJGdata::ReadEntityLine(const TLineTokens& t) {
+TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
   const std::u16string_view t0 = t[0];
   const int32_t n = t.Count();
   const int32_t textNo = TextKeywordIndex(t0);
@@ -158,11 +158,12 @@ void TJGdata::ReadEntityLine(const TLineTokens& t) {
     // a dimension open.
     ReadLine(t);
     EndEntity(false);
-    return;
+    return TLineUse::FourTokens;
   } else {
-    return;  // not an entity line
+    return TLineUse::None;  // not an entity line
   }
   EndEntity(true);
+  return TLineUse::Keyword;
 }
 
 void TJGdata::EndEntity(bool endsModes) {

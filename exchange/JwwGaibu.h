@@ -155,6 +155,7 @@ class TLineTokens;
 
 class TJGdata {
   friend struct TJGdataProbe;  // tests look at the write state
+  friend bool LooksLikeTransferFile(std::string_view bytes);
 
  private:
   // ---- write state: the reader's running attributes, the writer's last-sent cache, the builders' input
@@ -317,6 +318,10 @@ class TJGdata {
   // ---- re-emission of read entities
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  // S_EntAll and S_EntAllp telling whether they ran to the end: false when Esc stopped them and the entities
+  // were discarded (for callers that report it, such as the CLI).
+  bool SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  bool SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
 
   // ---- attribute setters and entity builders
   void A_LGrp(int32_t lgrp);
@@ -379,13 +384,16 @@ class TJGdata {
   void SetEntText(TJwwEntText& t) const;
 
   // The reader: one tokenizer buffer per file, then the handlers of the line groups in the host's order.
-  void ParseTempLine(std::u16string_view line, TLineTokens& tokens);
+  // What the reader made of a line: nothing, a keyword's line, or any other line of four tokens (which it
+  // reads as a line entity whatever they are).
+  enum class TLineUse { None, Keyword, FourTokens };
+  TLineUse ParseTempLine(std::u16string_view line, TLineTokens& tokens);
   bool ReadHeaderLine(const TLineTokens& t);
   bool ReadNameLine(const TLineTokens& t);
   bool ReadAttributeLine(const TLineTokens& t);
   bool ReadModeLine(const TLineTokens& t);
   bool ReadIndicatedPoint(const TLineTokens& t);
-  void ReadEntityLine(const TLineTokens& t);
+  TLineUse ReadEntityLine(const TLineTokens& t);
   void ReadDimension(const TLineTokens& t);
   void ReadSolid(const TLineTokens& t);
   void ReadLine(const TLineTokens& t);
@@ -427,6 +435,12 @@ class TJGdata {
   void S_EntSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
   void S_EntSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
 };
+
+// Whether `bytes`, a whole file, could be a transfer file or an answer: they hold no NUL character, and of
+// the lines in the file's first 64 KiB that hold anything at least half are lines that the reader acts on,
+// comments or the empty answer (a file with no such line at all counts too). Tools ask it before they write
+// over a file, so that what is plainly something else survives a mistyped name.
+bool LooksLikeTransferFile(std::string_view bytes);
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
 // has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count + 999.

@@ -283,18 +283,23 @@ void TJGdata::S_EntSend(const TJwwEntNo& entry, const TEntOverrides& o) {
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) {
+  SendEntAll(a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+bool TJGdata::SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                         int32_t a8) {
   const TEntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   const int32_t n = OrderCount(*this);
-  for (int32_t i = 0; i < n; ++i) {
-    if (i % kEscEvery == 0 && EscapePressed()) {
-      StopJwwGaibu();
-      break;
-    }
-    S_EntSend(EntNo[static_cast<size_t>(i)], o);
+  bool stop = false;
+  for (int32_t i = 0; i < n && !stop; ++i) {
+    stop = i % kEscEvery == 0 && EscapePressed();
+    if (!stop) S_EntSend(EntNo[static_cast<size_t>(i)], o);
   }
+  if (stop) StopJwwGaibu();
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
+  return !stop;
 }
 
 // The curve lines are held back in the first pass and sent afterwards, curve number by curve number, each
@@ -304,6 +309,11 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 // no line carries) stay those of the plain scan.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                         int32_t a8) {
+  SendEntAllp(a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+bool TJGdata::SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                          int32_t a8) {
   const TEntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   const int32_t n = OrderCount(*this);
@@ -355,4 +365,5 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   if (stop) StopJwwGaibu();
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
+  return !stop;
 }

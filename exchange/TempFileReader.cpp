@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "platform/Platform.h"
@@ -162,20 +163,56 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
   ParseTempLine(line, tokens);
 }
 
-void TJGdata::ParseTempLine(std::u16string_view line, TLineTokens& tokens) {
+TJGdata::TLineUse TJGdata::ParseTempLine(std::u16string_view line, TLineTokens& tokens) {
   tokens.Split(line);
-  if (tokens.Count() == 0) return;
+  if (tokens.Count() == 0) return TLineUse::None;
   // The groups keep the host's order of tests: a keyword that begins another ("lgn" and "lg", "cn$" and "cn")
   // is tried first, and a keyword line whose token count does not fit may still be a line of four numbers.
   // Every keyword but "file=" begins with one of kKeywordInitials, so the many lines of numbers skip the
   // rest.
-  if (ReadHeaderLine(tokens)) return;
+  if (ReadHeaderLine(tokens)) return TLineUse::Keyword;
   if (kKeywordInitials.find(tokens[0][0]) != kNoPosition &&
       (ReadNameLine(tokens) || ReadAttributeLine(tokens) || ReadModeLine(tokens) ||
        ReadIndicatedPoint(tokens))) {
-    return;
+    return TLineUse::Keyword;
   }
-  ReadEntityLine(tokens);
+  return ReadEntityLine(tokens);
+}
+
+bool LooksLikeTransferFile(std::string_view bytes) {
+  // The opening is enough to judge a file by: a host's file and an answer begin with lines the reader knows.
+  // It is cut after a line break, so that no line is judged in part.
+  constexpr size_t kOpening = 1 << 16;
+  std::string_view opening = bytes.substr(0, kOpening);
+  if (opening.size() < bytes.size() && opening.rfind('\n') != std::string_view::npos)
+    opening = opening.substr(0, opening.rfind('\n') + 1);
+  const platform::TextFile decoded = platform::DecodeTextBytes(opening);
+  // No such file holds NUL. In UTF-16 half the bytes may be 0, so there the characters are looked at.
+  const bool utf16 = decoded.encoding == platform::TextEncoding::Utf16LE ||
+                     decoded.encoding == platform::TextEncoding::Utf16BE;
+  if (utf16 ? platform::DecodeTextBytes(bytes).text.find(u'\0') != kNoPosition
+            : bytes.find('\0') != std::string_view::npos)
+    return false;
+
+  TJGdata scratch;
+  TLineTokens tokens;
+  int32_t judged = 0;
+  int32_t recognised = 0;
+  for (const std::u16string_view line : platform::SplitLines(decoded.text)) {
+    const TJGdata::TLineUse use = scratch.ParseTempLine(line, tokens);
+    if (tokens.Count() == 0) continue;
+    // A line of four tokens is a line entity only when they are numbers; "h#" and "hq" are answers' own.
+    const bool numbers =
+        IsRealText(tokens[0]) && IsRealText(tokens[1]) && IsRealText(tokens[2]) && IsRealText(tokens[3]);
+    const bool known =
+        use == TJGdata::TLineUse::Keyword || (use == TJGdata::TLineUse::FourTokens && numbers) ||
+        tokens[0].substr(0, kCommentKeyword.size()) == kCommentKeyword || tokens[0] == kEmptyAnswerLine;
+    recognised += known ? 1 : 0;
+    ++judged;
+  }
+  // Most lines, not just one: a page of notes may hold a "#" or a line of four words that the reader would
+  // take too.
+  return recognised * 2 >= judged;
 }
 
 // ---- header --------------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 # The main job on a bundled sample: the Windows build of vokta.exe runs under Wine on a triangulated surface,
 # started the way the host starts it (JWC_TEMP.TXT beside the executable). With an X display the dialog is
 # yours to use; without one it runs in a private X server and OK (Enter) is pressed for you. Then the answer
-# file is printed and drawn as an SVG picture by vokta-cli.
+# file is printed and drawn by vokta-cli as an SVG picture: the filled triangles under the host's lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -49,6 +49,7 @@ else
 fi
 
 echo
-(cd "$folder" && wine_jp wine vokta-cli.exe preview --output answer.svg JWC_TEMP.TXT) 2>>"$WINE_LOG"
+cp "$sample" "$folder/host.txt"
+(cd "$folder" && wine_jp wine vokta-cli.exe preview --over host.txt --output answer.svg JWC_TEMP.TXT) 2>>"$WINE_LOG"
 rsvg-convert -o "$folder/answer.png" "$folder/answer.svg"
-echo "Picture of the answer: $folder/answer.svg ($folder/answer.png)"
+echo "Picture of the answer over the host's lines: $folder/answer.svg ($folder/answer.png)"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -16,10 +18,17 @@
 #include "cli/Json.h"
 #include "cli/JsonWriter.h"
 #include "cli/PreviewShapes.h"
+#include "cli/StandardStream.h"
 #include "cli/Svg.h"
 #include "platform/Platform.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+
+using namespace std::string_literals;
 
 struct CliRun {
   int status = -1;
@@ -97,6 +106,9 @@ TEST_F(CliFiles, UsageErrorsExitTwoWithOneMessageAndTouchNothing) {
       {{"attributes", "--colour", ""}, "--colour takes an integer"},
       {{"dump", "--output", "x.json"}, "unknown option --output"},
       {{"preview", "--rgb", "1,2,3"}, "unknown option --rgb"},
+      {{"preview", "-o"}, "-o needs a value"},
+      {{"fill", "-ox.txt"}, "unknown option -ox.txt"},
+      {{"dump", "-o", "x.json"}, "unknown option -o"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -120,6 +132,14 @@ TEST(CliArguments, HelpAndVersion) {
     EXPECT_EQ(run.err, "");
   }
   EXPECT_EQ(RunTool({"--help"}).out.rfind("Usage: vokta-cli COMMAND", 0), 0u);
+  EXPECT_EQ(RunTool({"help"}).out, RunTool({"--help"}).out);
+  EXPECT_EQ(RunTool({"help", "preview"}).out, RunTool({"preview", "-h"}).out);
+  for (const std::vector<std::string>& wrong :
+       std::vector<std::vector<std::string>>{{"help", "frobnicate"}, {"help", "fill", "dump"}}) {
+    const CliRun run = RunTool(wrong);
+    EXPECT_EQ(run.status, kStatusFailed);
+    EXPECT_EQ(run.out, "");
+  }
   const CliRun version = RunTool({"--version"});
   EXPECT_EQ(version.status, kStatusDone);
   EXPECT_EQ(version.out.rfind("vokta-cli 1.", 0), 0u) << version.out;
@@ -144,19 +164,125 @@ TEST_F(CliFiles, MissingOrUnreadableFileExitsTwoAndWritesNothing) {
 TEST_F(CliFiles, UnwritableOutputIsReportedNotSuccess) {
   const std::string file = Copy("worked-exchange.txt");
   const std::string original = ReadBytes(file);
-  // A folder, and a path inside a folder that does not exist.
-  for (const std::string& output : {dir_, Path("no-such-folder/answer.txt")}) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"fill", "--colour", "2"}, {"attributes"}, {"preview"}}) {
-      std::vector<std::string> full = args;
-      full.insert(full.end(), {"--output", output, file});
-      SCOPED_TRACE(::testing::PrintToString(full));
-      const CliRun run = RunTool(full);
+  const std::string nowhere = Path("no-such-folder/answer.txt");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"fill", "--colour", "2", "--output", nowhere},
+                                             {"fill", "--preview", nowhere, "--output", Path("answer.txt")},
+                                             {"attributes", "--output", nowhere},
+                                             {"preview", "--output", nowhere}}) {
+    std::vector<std::string> full = args;
+    full.push_back(file);
+    SCOPED_TRACE(::testing::PrintToString(full));
+    const CliRun run = RunTool(full);
+    EXPECT_EQ(run.status, kStatusFailed);
+    ExpectOneMessage(run, "cannot write");
+    EXPECT_EQ(ReadBytes(file), original);
+  }
+}
+
+// ---- what a command may write over
+
+// Files that are plainly not a transfer file, an answer or a picture: every command that would write over
+// them stops with status 2 before doing anything, and they stay byte for byte as they were.
+TEST_F(CliFiles, NothingButTransferFilesAnswersAndPicturesIsOverwritten) {
+  const std::string sample = Copy("worked-exchange.txt", "host.txt");
+  struct Victim {
+    std::string name;
+    std::string bytes;  // empty: made a folder, or a link to one
+  };
+  const std::vector<Victim> victims = {
+      {"notes.txt", "hello\r\n"},
+      {"notes.md", "# Shopping\nbuy milk and eggs\nask the bank about it\n"},  // "#" is a reader keyword
+      {"table.csv", "x,y,z\n1,2,3\n4,5,6\n"},
+      {"numbers.csv", "1, 2, 3, 4\n5, 6, 7, 8\n"},
+      {"program.exe", "MZ\x90\0\x03\0\0\0lg0\r\n0 0 10 0\r\n"s},  // NUL among lines that would do
+      {"folder", ""},
+      {"link", ""},
+  };
+  std::filesystem::create_directory(Path("folder"));
+  std::error_code noLinks;  // Wine makes no symbolic links
+  std::filesystem::create_directory_symlink(Path("folder"), Path("link"), noLinks);
+  for (const Victim& v : victims)
+    if (!v.bytes.empty()) WriteBytes(Path(v.name), v.bytes);
+
+  for (const Victim& v : victims) {
+    if (v.name == "link" && noLinks) continue;
+    const std::string victim = Path(v.name);
+    const std::vector<std::vector<std::string>> runs = {
+        {"fill", victim},
+        {"fill", "--output", victim, sample},
+        {"fill", "--preview", victim, "-o", Path("answer.txt"), sample},
+        {"attributes", "--colour", "3", victim},
+        {"attributes", "-o", victim, sample},
+        {"preview", "-o", victim, sample},
+    };
+    for (const auto& args : runs) {
+      SCOPED_TRACE(::testing::PrintToString(args));
+      const CliRun run = RunTool(args);
       EXPECT_EQ(run.status, kStatusFailed);
-      ExpectOneMessage(run, "cannot write");
-      EXPECT_EQ(ReadBytes(file), original);
+      ExpectOneMessage(run, victim + " does not look like a");
+      EXPECT_EQ(std::filesystem::is_directory(victim), v.bytes.empty());
+      if (!v.bytes.empty()) {
+        EXPECT_EQ(ReadBytes(victim), v.bytes);
+      }
+      EXPECT_EQ(ReadBytes(Path("answer.txt")), "");  // refused before the answer was written
     }
   }
+  EXPECT_TRUE(noLinks || std::filesystem::is_symlink(Path("link")));
+}
+
+// An empty file, the host's file and an earlier answer are replaced, so the same command runs twice.
+TEST_F(CliFiles, EmptyFilesTransferFilesAndAnswersAreReplaced) {
+  const std::string file = Copy("worked-exchange.txt");
+  WriteBytes(Path("empty.txt"), "");
+  CliRun run = RunTool({"fill", "--colour", "2", "-o", Path("empty.txt"), file});
+  EXPECT_EQ(run.status, kStatusDone) << run.err;
+  EXPECT_EQ(ReadBytes(Path("empty.txt")), "lg0\r\nly0\r\nlc2\r\nsl 0 0 10 0 0 10\r\n");
+  // The answer over the host's file, then again over that answer: no line is left, the comment comes back.
+  EXPECT_EQ(RunTool({"fill", file}).status, kStatusDone);
+  EXPECT_EQ(RunTool({"fill", file}).status, kStatusNothingToAnswer);
+  EXPECT_EQ(ReadBytes(file).rfind("h#", 0), 0u);
+  EXPECT_EQ(RunTool({"fill", file}).status, kStatusNothingToAnswer);  // over the comment answer
+  // attributes twice on a drawing; then over the empty answer "hq" of a file that selects nothing.
+  const std::string drawing = Copy("curves-and-dimensions.txt");
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(RunTool({"attributes", "--colour", "4", drawing}).status, kStatusDone);
+  WriteBytes(Path("hq.txt"), "hq\r\n");
+  EXPECT_EQ(RunTool({"attributes", Path("hq.txt")}).status, kStatusNothingToAnswer);
+  // A picture over an empty file and over an earlier picture, not over a transfer file.
+  WriteBytes(Path("picture.svg"), "");
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(RunTool({"preview", "-o", Path("picture.svg"), drawing}).status, kStatusDone);
+  run = RunTool({"preview", "-o", drawing, drawing});
+  EXPECT_EQ(run.status, kStatusFailed);
+  ExpectOneMessage(run, "does not look like a picture");
+}
+
+TEST(CliSafety, WhatLooksLikeATransferFile) {
+  struct Case {
+    std::string bytes;
+    bool transfer;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {"\r\n  \r\n", true},
+      {"hq\r\n", true},
+      {"h#" + platform::Utf16ToAnsi(u"三角形が見つかりません") + "\r\n", true},
+      {"lg0\r\nly0\r\n0 0 10 0\r\n", true},
+      {"0 0 10 0\r\n1.5 -2 3e2 4\r\n", true},
+      {"lg0\r\nnote\r\n", true},  // half the lines is enough
+      {"\xFF\xFE"s + "l\0g\0"
+                     "0\0\r\0\n\0"s,
+       true},
+      {"hello\r\n", false},
+      {"buy milk and eggs\r\n", false},  // four tokens, not four numbers
+      {"# Notes\r\nbuy milk\r\ncall the bank\r\n", false},
+      {"lg0\r\n\0\r\n"s, false},
+      {"\xFF\xFE"s + "l\0g\0"
+                     "0\0\0\0"s,
+       false},  // NUL as a UTF-16 character
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeTransferFile(c.bytes), c.transfer) << c.bytes;
 }
 
 // ---- fill
@@ -254,6 +380,28 @@ TEST_F(CliFiles, InterruptedRunsExitOne) {
   EXPECT_EQ(run.status, kStatusNothingToAnswer);
   ExpectOneMessage(run, "interrupted");
   EXPECT_EQ(ReadBytes(drawing), "lg3\r\nly1\r\n");  // only the host's current layer group and layer
+
+  // Esc seen by the library's poll and released at once: the answer without entities is still reported.
+  static int polls;
+  platform::SetEscapeProbeForTesting([] { return polls++ == 0; });
+  for (const char* option : {"--colour=3", "--group-curves"}) {
+    polls = 0;
+    const std::string again = Copy("every-kind-utf16le.txt");
+    run = RunTool({"attributes", option, again});
+    EXPECT_EQ(run.status, kStatusNothingToAnswer) << option;
+    EXPECT_EQ(ReadBytes(again), "lg3\r\nly1\r\n");
+  }
+}
+
+TEST_F(CliFiles, AttributesOfNothingSelectedExitOne) {
+  for (const std::string content : {"", "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nlg2\r\nly5\r\n"}) {
+    const std::string file = Path("JWC_TEMP.TXT");
+    WriteBytes(file, content);
+    const CliRun run = RunTool({"attributes", "--color", "3", file});
+    EXPECT_EQ(run.status, kStatusNothingToAnswer);
+    ExpectOneMessage(run, "nothing selected");
+    EXPECT_EQ(ReadBytes(file), content.empty() ? "lg0\r\nly0\r\n" : "lg2\r\nly5\r\n");
+  }
 }
 
 // ---- attributes
@@ -409,8 +557,8 @@ class ShapeLog : public PreviewSink {
   std::vector<Shape> shapes;
 };
 
-// The shapes of the entities that the given transfer-file lines (separated by LF) describe.
-std::vector<Shape> ShapesOf(const std::string& fileText) {
+// The model that the given transfer-file lines (separated by LF) describe.
+TJGdata ModelOf(const std::string& fileText) {
   TJGdata jg;
   const std::u16string text = U(fileText);
   for (size_t start = 0; start <= text.size();) {
@@ -418,8 +566,13 @@ std::vector<Shape> ShapesOf(const std::string& fileText) {
     jg.ParseTempLine(std::u16string_view(text).substr(start, end - start));
     start = end + 1;
   }
+  return jg;
+}
+
+// The shapes of its entities.
+std::vector<Shape> ShapesOf(const std::string& fileText) {
   ShapeLog log;
-  DrawModel(jg, 1.0, log);
+  DrawModel(ModelOf(fileText), 1.0, log);
   return log.shapes;
 }
 
@@ -459,6 +612,67 @@ TEST(CliPreview, ScalesColoursAndCurves) {
   EXPECT_EQ(ShapesOf("so 0 0 10 1 0 0 360 4").size(), 2u);
 }
 
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// An answer carries no scales: drawn over its file, it takes the file's, and lands on the lines it fills.
+TEST(CliPreview, AnAnswerIsDrawnAtTheScalesOfItsFile) {
+  const TJGdata input =
+      ModelOf("hs 1 100 1 1 1 1 1 1 1 1 1 1 1 1 1 1\nlg1\nly0\n0 0 200 0\n200 0 0 100\n0 100 0 0");
+  const TJGdata answer = ModelOf("lg1\nly0\nlc3\nsl 0 0 200 0 0 100");
+  ShapeLog log;
+  DrawModel(answer, 1.0, log, &input);
+  ASSERT_EQ(log.shapes.size(), 1u);
+  const std::vector<PreviewPoint>& corners = log.shapes[0].points;
+  ASSERT_EQ(corners.size(), 3u);
+  EXPECT_DOUBLE_EQ(corners[1].x, 2.0);
+  EXPECT_DOUBLE_EQ(corners[2].y, 1.0);
+}
+
+// fill --preview draws what preview --over draws for the answer and its file: half-transparent solids, the
+// file's entities on top in black, and a legend that counts them.
+TEST_F(CliFiles, FillPreviewIsTheAnswerDrawnOverItsFile) {
+  const std::string file = Copy("two-scales.txt");
+  CliRun run =
+      RunTool({"fill", "--colour", "3", "--preview", Path("fill.svg"), "-o", Path("answer.txt"), file});
+  ASSERT_EQ(run.status, kStatusDone) << run.err;
+  run = RunTool({"preview", "--over", file, "-o", Path("preview.svg"), Path("answer.txt")});
+  ASSERT_EQ(run.status, kStatusDone) << run.err;
+  const std::string svg = ReadBytes(Path("fill.svg"));
+  EXPECT_EQ(svg, ReadBytes(Path("preview.svg")));
+
+  TJGdata input;
+  ASSERT_TRUE(input.OpenTempFile(PathText(file)));
+  TJGdata answer;
+  ASSERT_TRUE(answer.OpenTempFile(PathText(Path("answer.txt"))));
+  ASSERT_GT(answer.EntSld3N, 0);
+  EXPECT_EQ(Occurrences(svg, "fill-opacity=\"0.45\" stroke"),
+            static_cast<size_t>(answer.EntSld3N) + 1);  // + legend
+  EXPECT_EQ(Occurrences(svg, "stroke=\"#000000\""), static_cast<size_t>(input.EntN) + 1);
+  const size_t legend = svg.find("<g transform");
+  EXPECT_LT(svg.rfind("fill-opacity", legend), svg.find("stroke=\"#000000\""));  // the file's lines on top
+  std::ostringstream lines, solids;
+  lines << '>' << input.EntLineN << " lines (answered file)</text>";
+  solids << '>' << answer.EntSld3N << " solids, colour #";
+  EXPECT_NE(svg.find(lines.str()), std::string::npos) << svg;
+  EXPECT_NE(svg.find(solids.str()), std::string::npos) << svg;
+}
+
+// Over black solids the file's lines are drawn in red, over black and red ones in blue.
+TEST(CliPreview, TheFilesLinesContrastWithTheSolids) {
+  const TJGdata input = ModelOf("0 0 1 0\n1 0 0 1\n0 1 0 0");
+  for (const auto& [answer, lines] :
+       {std::pair{"lc10 0\nsl 0 0 1 0 0 1", "#d00000"},
+        std::pair{"lc10 0\nsl 0 0 1 0 0 1\nlc10 255\nsl 0 0 1 0 0 1", "#0050ff"}}) {
+    const std::string svg = RenderSvg(ModelOf(answer), &input);
+    // Three lines and the legend's sample.
+    EXPECT_EQ(Occurrences(svg, std::string("stroke=\"") + lines + '"'), 4u) << answer;
+  }
+}
+
 TEST(CliPreview, PictureIsYUpAndEscapesTexts) {
   TJGdata jg = BrokenModel();  // the non-finite line and the empty entries are left out
   jg.SetEntNo(kKindText, 0);
@@ -484,5 +698,69 @@ TEST(CliPreview, PictureIsYUpAndEscapesTexts) {
   const double textY = number("y", svg.find("<text"));
   EXPECT_GT(dotY, textY);
 }
+
+#ifdef _WIN32
+// ---- the Windows console
+
+// dump of a missing file whose name is Japanese, with standard error on `handle`; the message as written.
+int DumpMissingJapaneseFile(HANDLE handle) {
+  const HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_ERROR_HANDLE, handle);
+  int status = 0;
+  {
+    StandardStreamBuffer buffer(platform::StandardStream::Error, false);
+    std::ostream err(&buffer);
+    std::ostringstream out;
+    status = RunCli({"dump", "三角形の図面.txt"}, out, err);
+  }
+  SetStdHandle(STD_ERROR_HANDLE, saved);
+  return status;
+}
+
+const std::u16string kJapaneseMessage =
+    u"vokta-cli dump: cannot read 三角形の図面.txt: no such file, or not a file\n";
+
+// Redirected, the message is in the ANSI code page (932 here: the test runs in a Japanese locale).
+TEST(CliConsole, RedirectedMessagesAreInTheAnsiCodePage) {
+  const std::string dir = MakeTempDir();
+  const std::u16string path = PathText(dir + "/err.txt");
+  const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(DumpMissingJapaneseFile(file), kStatusFailed);
+  CloseHandle(file);
+  const std::string bytes = ReadBytes(dir + "/err.txt");
+  RemoveTree(dir);
+  EXPECT_EQ(bytes, platform::Utf16ToAnsi(kJapaneseMessage));
+  EXPECT_EQ(GetACP(), 932u);
+  EXPECT_NE(bytes.find("\x8E\x4F\x8A\x70\x8C\x60"), std::string::npos);  // 三角形 in code page 932
+}
+
+// On a console the characters arrive as they are, whatever its code page.
+TEST(CliConsole, ConsoleShowsTheCharactersThemselves) {
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  SetConsoleOutputCP(437);  // no Japanese in it
+  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  if (!GetConsoleMode(console, &mode)) {
+    FreeConsole();
+    // Wine's console works only with an X display: the cli_console test runs this under Xvfb and asks for it.
+    if (std::getenv("VOKTA_REQUIRE_CONSOLE") != nullptr) FAIL() << "no console";
+    GTEST_SKIP() << "no console without a display";
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(console, &info);
+  EXPECT_EQ(DumpMissingJapaneseFile(console), kStatusFailed);
+  std::u16string screen(kJapaneseMessage.size() * 2, u' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(console, reinterpret_cast<wchar_t*>(screen.data()),
+                              static_cast<DWORD>(screen.size()), info.dwCursorPosition, &read);
+  CloseHandle(console);
+  FreeConsole();
+  EXPECT_NE(screen.find(u"cannot read 三角形の図面.txt"), std::u16string::npos) << N(screen);
+}
+#endif
 
 }  // namespace

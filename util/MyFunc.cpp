@@ -225,6 +225,11 @@ double TextToReal(std::u16string_view s) {
   return value;
 }
 
+bool IsRealText(std::u16string_view s) {
+  std::string ascii;
+  return ScanReal(s, ascii);
+}
+
 void AppendRealText(std::u16string& out, double x, char16_t separator) {
   if (std::isnan(x)) {
     out += u"NAN";

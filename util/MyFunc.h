@@ -25,6 +25,8 @@ std::u16string IntToText(int32_t n);
 
 // 0 for an empty or malformed text; "." is the decimal point whatever the locale.
 double TextToReal(std::u16string_view s);
+// Whether TextToReal reads `s` as a number rather than as a malformed text.
+bool IsRealText(std::u16string_view s);
 // General format with 15 significant digits and the locale's decimal separator.
 std::u16string RealToText(double x);
 // The same layout with an explicit separator (the writer and tests use it directly).

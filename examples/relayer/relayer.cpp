@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "platform/Console.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 
@@ -88,17 +89,10 @@ int Run(const std::vector<std::u16string>& args) {
 #ifdef _WIN32
 // Wide arguments, so that paths outside the ANSI code page arrive intact.
 int wmain(int argc, wchar_t** argv) {
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) {
-    const std::wstring_view arg(argv[i]);
-    args.emplace_back(arg.begin(), arg.end());
-  }
-  return Run(args);
+  return Run(platform::ProgramArguments(argc, argv));
 }
 #else
 int main(int argc, char** argv) {
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(platform::Utf8ToUtf16(argv[i]));
-  return Run(args);
+  return Run(platform::ProgramArguments(argc, argv));
 }
 #endif
