@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/FillJob.h"
+#include "fill/FillJob.h"
 #include "util/MyFunc.h"
 
 namespace {

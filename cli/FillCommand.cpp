@@ -1,11 +1,11 @@
 // fill: the dialog's OK and close without the dialog.
 #include <optional>
 
-#include "app/FillJob.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/TransferFile.h"
+#include "fill/FillJob.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 

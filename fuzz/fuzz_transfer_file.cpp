@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TriangleSearch.h"
 #include "exchange/JwwGaibu.h"
+#include "fill/TriangleSearch.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Platform.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/FillJob.h"
 #include "app/Unit1.h"
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "cli/JsonWriter.h"
 #include "cli/PreviewShapes.h"
 #include "cli/Svg.h"
+#include "fill/FillJob.h"
 #include "platform/Platform.h"
 
 namespace {

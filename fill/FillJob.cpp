@@ -1,4 +1,4 @@
-#include "app/FillJob.h"
+#include "fill/FillJob.h"
 
 namespace {
 
