@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
-#include "fill/TriangleSearch.h"
+#include "../exchange/JwwGaibu.h"
+#include "TriangleSearch.h"
 
 // The user's choices: list index of the colour (-1 = none), arbitrary colour in use (1) and its value, and
 // whether the solids are sent as one curve.

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
-#include "util/MyFunc.h"
+#include <vokta/exchange/JwwGaibu.h>
+#include <vokta/platform/Platform.h>
+#include <vokta/util/MyFunc.h>
 
 namespace {
 
