@@ -64,6 +64,7 @@ int Run(const std::vector<std::u16string>& args) {
   const std::string shown = platform::Utf16ToUtf8(options.file);
   if (!FileIsThere(options.file)) return Fail("no transfer file " + shown);
 
+  // [snippet read-and-answer]
   TJGdata jg;
   jg.OpenTempFile(options.file);
   if (jg.EntN == 0) {
@@ -74,6 +75,7 @@ int Run(const std::vector<std::u16string>& args) {
   jg.S_Init();
   // Layer group 16 keeps each entity's own; line type, width, cc value: -1 keeps them.
   jg.S_EntAll(16, options.layer, options.colour, -1, -1, options.colour, -1, 0);
+  // [end snippet]
   if (!jg.WriteTempFile(options.file)) return Fail("could not write " + shown);
   return kDone;
 }
