@@ -5,6 +5,7 @@
 // flag. A command that writes nothing changes nothing.
 #include <algorithm>
 
+#include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
@@ -15,16 +16,9 @@ namespace {
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";  // "<ＭＳ ゴシック>"
 const std::u16string kEmptyAnswer = u"hq";
 
-constexpr int32_t kMaxWidth = 30000;
-constexpr int32_t kMaxRGB = 16777215;
-
 // List positions convert with wrapping arithmetic: an absurd index gives an absurd number, never a fault.
 int32_t Offset(int32_t index, int32_t by) {
   return static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(by));
-}
-
-int32_t ZeroUnlessWithin(int32_t v, int32_t low, int32_t high) {
-  return v < low || v > high ? 0 : v;
 }
 
 }  // namespace
@@ -108,7 +102,7 @@ void TJGdata::S_Wid(int32_t wid) {
   // Widths go out only to a host that sent one itself.
   if (!WidF) return;
   if (wid == -1) wid = CurWid;
-  wid = ZeroUnlessWithin(wid, 0, kMaxWidth);
+  wid = acceptance::WidthInRange(wid);
   if (!w_FlgWid && wid == w_Wid) return;
   PutLine(CommandLine(u"lw").Dec(wid).view());
   w_Wid = wid;
@@ -147,7 +141,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-  mbs = ZeroUnlessWithin(mbs, 0, 8);
+  mbs = acceptance::CcInRange(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   PutLine(CommandLine(u"cc").Dec(mbs).view());
   w_Mbs = mbs;
@@ -177,18 +171,18 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_SCol(int32_t col) {
-  col = ZeroUnlessWithin(col, 0, kMaxRGB);
+  col = acceptance::RgbInRange(col);
   // "lc10 rgb" sets the line colour to 10 as well, so it is due whenever the line colour is anything else.
-  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+  if (!w_FlgCol && w_Col == acceptance::kSolidColor && !w_FlgSCol && col == w_SlCol) return;
   PutLine(CommandLine(u"lc10").DecField(col).view());
   w_SlCol = col;
   w_FlgSCol = false;
-  w_Col = 10;
+  w_Col = acceptance::kSolidColor;
   w_FlgCol = false;
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  S_SCol(MakeRGB(ZeroUnlessWithin(r, 0, 255), ZeroUnlessWithin(g, 0, 255), ZeroUnlessWithin(b, 0, 255)));
+  S_SCol(acceptance::RgbOfParts(r, g, b));
 }
 
 // ---- attribute marks (not cached) -----------------------------------------------------------------------

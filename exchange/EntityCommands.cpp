@@ -17,17 +17,6 @@ using tolerance::Coincide;
 using tolerance::IsZero;
 using tolerance::TooSmall;
 
-namespace {
-
-// The keyword of a text by its kind index; anything unknown is a plain text.
-std::u16string_view TextKeyword(int32_t no) {
-  static constexpr std::u16string_view kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                      u"cp", u"ct", u"ck", u"cz", u"c2"};
-  return no >= 0 && no <= 9 ? kKeywords[no] : kKeywords[0];
-}
-
-}  // namespace
-
 // ---- lines and curve groups ---------------------------------------------------------------------------
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
@@ -75,10 +64,11 @@ void TJGdata::S_Ten(double x, double y) {
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (IsZero(bai)) bai = 1.0;
   // Five fields tell the reader that this point is a marker.
-  PutLine(CommandLine(u"pt").Nums({x, y, bai, ang}).DecField(cod).view());
+  PutLine(CommandLine(u"pt")
+              .Nums({x, y, acceptance::MarkSizeInRange(bai), ang})
+              .DecField(acceptance::MarkCodeInRange(cod))
+              .view());
 }
 
 // ---- circles and arcs ---------------------------------------------------------------------------------
@@ -98,7 +88,10 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
   if ((IsZero(x2) && IsZero(y2)) || Blank(m)) return;
   // The text is written as given, its own spaces included; only line breaks are taken out.
-  PutLine(CommandLine(TextKeyword(no)).Nums({x1, y1, x2, y2}).QuotedText(m).view());
+  PutLine(CommandLine(acceptance::kTextKeywords[acceptance::TextNoInRange(no)])
+              .Nums({x1, y1, x2, y2})
+              .QuotedText(m)
+              .view());
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
@@ -110,7 +103,10 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   PutLine(u"msg");
   PutLine(CommandLine(u"").Nums({lx1, ly1, lx2, ly2}).view());
   // The reader takes a "cs" line after "msg" and a line entity as the dimension's text, whatever its kind.
-  PutLine(CommandLine(u"cs").Nums({tx1, ty1, tx2, ty2}).QuotedText(blank ? length : m).view());
+  PutLine(CommandLine(acceptance::kTextKeywords[acceptance::kDimensionTextNo])
+              .Nums({tx1, ty1, tx2, ty2})
+              .QuotedText(blank ? length : m)
+              .view());
 }
 
 // ---- solids -------------------------------------------------------------------------------------------

@@ -399,33 +399,6 @@ class TJGdata {
   int32_t LtpByIndex(int32_t index) const;
   // Appends a line built by the writer itself, known to hold no line break.
   void PutLine(std::u16string_view line);
-
-  // The eight overrides of S_EntAll and S_EntAllp, in their order.
-  struct TEntOverrides {
-    int32_t lgrp, lay, col, ltp, wid, mcol, mbs, scol;
-  };
-  // Hands one drawing-order entry to the re-emitter of its kind; block inserts, unknown codes and indices
-  // that name no element are passed over.
-  void S_EntSend(const TJwwEntNo& entry, const TEntOverrides& o);
-
-  // Re-emitters, one per kind.
-  void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntLinep(int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
-                  int32_t wid);
-  void S_EntCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntText(int32_t no, int32_t lgrp, int32_t lay, int32_t mcol, int32_t mbs);
-  void S_EntTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t mcol,
-                int32_t mbs);
-  void S_EntSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void S_EntSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void S_EntSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
 };
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
