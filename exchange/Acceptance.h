@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/JwwGaibu.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
 
@@ -34,7 +35,44 @@ inline int32_t TextNoOf(std::u16string_view keyword) {
   return -1;
 }
 
+// ---- list positions (mode 1 of the colour and line-type commands and setters) ----------------------------
+
+// List positions convert with wrapping arithmetic: an absurd index gives an absurd number, never a fault.
+inline int32_t ListOffset(int32_t index, int32_t by) {
+  return static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(by));
+}
+
+// The colour at a position of the dialog's colour list: 0 (or less) the host's current one, 1..9 the basic
+// colours, 10 and above the extended colours from 101.
+inline int32_t ColByIndex(const TJGdata& jg, int32_t index) {
+  if (index <= 0) return jg.CurCol;
+  if (index <= 9) return index;
+  return ListOffset(index, 91);
+}
+
+// The line type at a position of the dialog's line-type list: 0 (or less) the host's current one, then 1..9,
+// 11..19 and 31 and above.
+inline int32_t LtpByIndex(const TJGdata& jg, int32_t index) {
+  if (index <= 0) return jg.CurLtp;
+  if (index <= 9) return index;
+  if (index <= 18) return ListOffset(index, 1);
+  return ListOffset(index, 12);
+}
+
 // ---- values brought into range ------------------------------------------------------------------------
+
+// A text kind number outside 0..10 becomes the host's current one, with the host's sizes and colour when
+// that is the free kind 0.
+inline void TextKindInRange(const TJGdata& jg, int32_t& mjs, double& mw, double& mh, double& md,
+                            int32_t& col) {
+  if (mjs >= 0 && mjs <= 10) return;
+  mjs = jg.CurMjs;
+  if (mjs != 0) return;
+  mw = jg.CurMjsW;
+  mh = jg.CurMjsH;
+  md = jg.CurMjsD;
+  col = jg.CurMjsC;
+}
 
 inline int32_t ZeroUnlessWithin(int32_t v, int32_t low, int32_t high) {
   return v < low || v > high ? 0 : v;

@@ -56,13 +56,13 @@ void TJGdata::A_Lay(int32_t lay) {
 }
 
 void TJGdata::A_Col(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
   w_Col = col;
   aCol = GetColorDisp(col);
 }
 
 void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
-  w_Ltp = mode == 1 ? LtpByIndex(ltp) : ltp;
+  w_Ltp = mode == 1 ? acceptance::LtpByIndex(*this, ltp) : ltp;
 }
 
 void TJGdata::A_Wid(int32_t wid) {
@@ -71,8 +71,8 @@ void TJGdata::A_Wid(int32_t wid) {
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
-  TextKindInRange(mjs, mw, mh, md, col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
+  acceptance::TextKindInRange(*this, mjs, mw, mh, md, col);
   w_MjsW = mw;
   w_MjsH = mh;
   w_MjsD = md;
@@ -90,7 +90,7 @@ void TJGdata::A_Font(std::u16string_view fnt) {
 }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
   w_PtCol = col;
   aCol = GetColorDisp(col);
 }
