@@ -11,7 +11,6 @@ namespace {
 using widgets::TRect;
 
 constexpr widgets::TColor kMoneyGreen = 192 + 256 * 220 + 65536 * 192;
-constexpr int32_t kColorListSize = 266;  // "現在線色", "線色1".."線色9", "SXF-1".."SXF-256"
 
 #ifdef _WIN32
 constexpr std::u16string_view kPathDelimiters = u"\\/:";
@@ -77,9 +76,7 @@ void TForm1::FormShow() {
   JG->S_Init();
 
   ComboBox1.ClearItems();
-  ComboBox1.AddItem(u"現在線色");
-  for (int32_t n = 1; n <= 9; ++n) ComboBox1.AddItem(u"線色" + IntToText(n));
-  for (int32_t n = 1; n <= kColorListSize - 10; ++n) ComboBox1.AddItem(u"SXF-" + IntToText(n));
+  for (int32_t n = 0; n < kColorListSize; ++n) ComboBox1.AddItem(ColorListItem(n));
   CheckBox1.SetChecked(false);
   ComboBox1.SetItemIndex(col);
   if (sc1 == 1) CheckBox1.SetChecked(true);

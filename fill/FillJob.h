@@ -3,10 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../exchange/JwwGaibu.h"
 #include "TriangleSearch.h"
+
+// The dialog's colour list, which OK sends by position (S_Col in mode 1): 0 the host's current colour
+// ("現在線色"), then the basic colours ("線色1".."線色9"), then the extended colours ("SXF-1".."SXF-256").
+inline constexpr int32_t kBasicColors = 9;
+inline constexpr int32_t kExtendedColors = 256;
+inline constexpr int32_t kColorListSize = 1 + kBasicColors + kExtendedColors;
+// The text of the list's entry at `index`, 0..kColorListSize - 1.
+std::u16string ColorListItem(int32_t index);
 
 // The user's choices: list index of the colour (-1 = none), arbitrary colour in use (1) and its value, and
 // whether the solids are sent as one curve.
