@@ -12,29 +12,8 @@ using widgets::TRect;
 
 constexpr widgets::TColor kMoneyGreen = 192 + 256 * 220 + 65536 * 192;
 
-#ifdef _WIN32
-constexpr std::u16string_view kPathDelimiters = u"\\/:";
-#else
-constexpr std::u16string_view kPathDelimiters = u"/";
-#endif
-
 TRect Box(int32_t left, int32_t top, int32_t width, int32_t height) {
   return TRect{left, top, left + width, top + height};
-}
-
-// The folder of `path`, with its trailing delimiter.
-std::u16string FolderOf(const std::u16string& path) {
-  const size_t delimiter = path.find_last_of(kPathDelimiters);
-  return delimiter == std::u16string::npos ? std::u16string() : path.substr(0, delimiter + 1);
-}
-
-// `path` with its extension (if its file name has one) replaced by `extension`.
-std::u16string WithExtension(const std::u16string& path, std::u16string_view extension) {
-  const size_t dot = path.find_last_of(u'.');
-  const size_t delimiter = path.find_last_of(kPathDelimiters);
-  const bool hasExtension =
-      dot != std::u16string::npos && (delimiter == std::u16string::npos || dot > delimiter);
-  return path.substr(0, hasExtension ? dot : path.size()) + std::u16string(extension);
 }
 
 }  // namespace

@@ -37,12 +37,6 @@ int Fail(std::string_view message) {
   return kFailed;
 }
 
-// The folder part of a path, separator included.
-std::u16string FolderOf(const std::u16string& path) {
-  const size_t slash = path.find_last_of(u"\\/");
-  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-}
-
 bool ParseOptions(const std::vector<std::u16string>& args, Options& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
