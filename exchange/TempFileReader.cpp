@@ -255,7 +255,7 @@ bool TJGdata::ReadAttributeLine(const TLineTokens& t) {
   } else if (StartsWith(t0, u"lc")) {
     TakeFirst(w_FlgCol, CurCol, value);
     w_Col = value;
-    if (value == 10 && t.Count() >= 2) w_SlCol = t.Int(1);  // the RGB colour of solids
+    if (value == acceptance::kSolidColor && t.Count() >= 2) w_SlCol = t.Int(1);  // the RGB colour of solids
   } else if (StartsWith(t0, u"lt")) {
     TakeFirst(w_FlgLtp, CurLtp, value);
     w_Ltp = value;
