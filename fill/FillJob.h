@@ -32,6 +32,7 @@ enum class TFillOutcome { Found, NoLines, NoTriangle, Interrupted };
 // no triangle, Esc) it queues the matching comment for the host.
 TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz);
 
-// Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and layer,
-// the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.
-void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn, const std::vector<TTriangleField>& pz);
+// Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and
+// layer, the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.
+void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
+                     const std::vector<TTriangleField>& pz);
