@@ -1,4 +1,4 @@
-// fill-tool: the smallest tool built on Vokta's installed libraries, the way another project's build uses
+// fill-tool: the smallest tool built on Vokta's libraries, the way another project's build brings them in.
 // them. It answers a transfer file as the fill dialog does on OK with colour-list index 2 and no option
 // ticked.
 //
