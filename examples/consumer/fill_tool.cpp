@@ -1,6 +1,5 @@
 // fill-tool: the smallest tool built on Vokta's libraries, the way another project's build brings them in.
-// them. It answers a transfer file as the fill dialog does on OK with colour-list index 2 and no option
-// ticked.
+// It answers a transfer file as the fill dialog does on OK with colour-list index 2 and no option ticked.
 //
 //   fill-tool FILE
 //
