@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/FillJob.h"
+#include "fill/FillJob.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -11,31 +11,9 @@ namespace {
 using widgets::TRect;
 
 constexpr widgets::TColor kMoneyGreen = 192 + 256 * 220 + 65536 * 192;
-constexpr int32_t kColorListSize = 266;  // "現在線色", "線色1".."線色9", "SXF-1".."SXF-256"
-
-#ifdef _WIN32
-constexpr std::u16string_view kPathDelimiters = u"\\/:";
-#else
-constexpr std::u16string_view kPathDelimiters = u"/";
-#endif
 
 TRect Box(int32_t left, int32_t top, int32_t width, int32_t height) {
   return TRect{left, top, left + width, top + height};
-}
-
-// The folder of `path`, with its trailing delimiter.
-std::u16string FolderOf(const std::u16string& path) {
-  const size_t delimiter = path.find_last_of(kPathDelimiters);
-  return delimiter == std::u16string::npos ? std::u16string() : path.substr(0, delimiter + 1);
-}
-
-// `path` with its extension (if its file name has one) replaced by `extension`.
-std::u16string WithExtension(const std::u16string& path, std::u16string_view extension) {
-  const size_t dot = path.find_last_of(u'.');
-  const size_t delimiter = path.find_last_of(kPathDelimiters);
-  const bool hasExtension =
-      dot != std::u16string::npos && (delimiter == std::u16string::npos || dot > delimiter);
-  return path.substr(0, hasExtension ? dot : path.size()) + std::u16string(extension);
 }
 
 }  // namespace
@@ -77,9 +55,7 @@ void TForm1::FormShow() {
   JG->S_Init();
 
   ComboBox1.ClearItems();
-  ComboBox1.AddItem(u"現在線色");
-  for (int32_t n = 1; n <= 9; ++n) ComboBox1.AddItem(u"線色" + IntToText(n));
-  for (int32_t n = 1; n <= kColorListSize - 10; ++n) ComboBox1.AddItem(u"SXF-" + IntToText(n));
+  for (int32_t n = 0; n < kColorListSize; ++n) ComboBox1.AddItem(ColorListItem(n));
   CheckBox1.SetChecked(false);
   ComboBox1.SetItemIndex(col);
   if (sc1 == 1) CheckBox1.SetChecked(true);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/TriangleSearch.h"
 #include "exchange/JwwGaibu.h"
+#include "fill/TriangleSearch.h"
 #include "platform/Widgets.h"
 
 // The application's title and the dialog's caption.

@@ -21,7 +21,7 @@
 #include <new>
 #include <vector>
 
-#include "app/TriangleSearch.h"
+#include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
 #include "tests/LiteralSearch.h"
 #include "tests/SurfaceGen.h"

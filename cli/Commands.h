@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "cli/Options.h"
@@ -10,7 +11,7 @@
 struct CliCommand {
   const char* name;
   const char* summary;  // one line for "vokta-cli --help"
-  const char* help;     // the whole text of "vokta-cli COMMAND --help"
+  std::string help;     // the whole text of "vokta-cli COMMAND --help"
   std::vector<OptionRule> rules;
   int (*run)(const ParsedOptions& options, std::ostream& out, std::ostream& err);
 };

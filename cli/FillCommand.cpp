@@ -1,30 +1,32 @@
 // fill: the dialog's OK and close without the dialog.
 #include <algorithm>
 #include <optional>
+#include <string>
 
-#include "app/FillJob.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/Svg.h"
 #include "cli/TransferFile.h"
+#include "fill/FillJob.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 
 namespace {
 
 constexpr const char* kCommand = "fill";
-constexpr int32_t kLastListColour = 265;  // the dialog's colour list runs from 0 to 265
+constexpr int32_t kLastListColour = kColorListSize - 1;
+const std::string kListRange = "0.." + std::to_string(kLastListColour);
 
-constexpr const char* kHelp =
+constexpr const char* kHelpStart =
     "Usage: vokta-cli fill [--colour INDEX | --rgb R,G,B] [--curve] [-o PATH] [--preview PATH.svg] [FILE]\n"
     "\n"
     "Fills every triangle formed by three line entities of FILE that meet end to end, and answers the host\n"
     "exactly as the fill dialog does after OK: the current layer group and layer, the colour, and one\n"
     "three-point solid per triangle.\n"
-    "\n"
-    "  --colour INDEX  position in the dialog's colour list, 0..265 (default 0, the host's current colour;\n"
-    "                  1..9 the basic colours; 10..265 the extended colours 1..256)\n"
+    "\n";
+
+constexpr const char* kHelpEnd =
     "  --rgb R,G,B     an arbitrary colour instead, each component 0..255\n"
     "  --curve         send the solids as one curve\n"
     "  -o, --output PATH\n"
@@ -41,6 +43,19 @@ constexpr const char* kHelp =
     "Ctrl+C stops a long search like Esc in the dialog.\n"
     "Exit status: 0 filled; 1 no triangle found (the answer is the comment the dialog sends);\n"
     "2 usage error, FILE missing or unreadable, or the answer or picture refused or not written.\n";
+
+// The help's --colour lines, with the ranges taken from the colour list itself.
+std::string ColourHelp() {
+  const auto n = [](int32_t v) { return std::to_string(v); };
+  return "  --colour INDEX  position in the dialog's colour list, " + kListRange +
+         " (default 0, the host's current colour;\n                  1.." + n(kBasicColors) +
+         " the basic colours; " + n(kBasicColors + 1) + ".." + n(kLastListColour) +
+         " the extended colours 1.." + n(kExtendedColors) + ")\n";
+}
+
+std::string FillHelp() {
+  return kHelpStart + ColourHelp() + kHelpEnd;
+}
 
 // "R,G,B" with each component 0..255, as the colour value red + 256 * green + 65536 * blue.
 std::optional<int32_t> ParseRgb(const std::string& text) {
@@ -69,7 +84,7 @@ std::optional<TFillChoice> ChoiceFromOptions(const ParsedOptions& options, std::
   if (colour) {
     const auto index = ParseInteger(*colour, 0, kLastListColour);
     if (!index) {
-      UsageError(err, kCommand, "--colour takes a list position 0..265, not '" + *colour + "'");
+      UsageError(err, kCommand, "--colour takes a list position " + kListRange + ", not '" + *colour + "'");
       return std::nullopt;
     }
     choice.col = *index;
@@ -132,7 +147,7 @@ int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
 
 const CliCommand kFillCommand{kCommand,
                               "fill the triangles of the selected lines, as the dialog's OK does",
-                              kHelp,
+                              FillHelp(),
                               {{"colour", true, "color"},
                                {"rgb", true},
                                {"curve", false},

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/JsonWriter.h"
-#include "cli/ModelAccess.h"
+#include "exchange/EntityKinds.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <initializer_list>
 #include <numbers>
 
-#include "cli/ModelAccess.h"
+#include "exchange/Acceptance.h"
+#include "exchange/EntityKinds.h"
 
 namespace {
 
 constexpr double kDegreesPerStep = 5.0;  // curves are drawn as polylines of at most 72 steps per turn
-constexpr int32_t kSolidColour = 10;     // a solid of this colour carries its own RGB colour
 
 double Radians(double degrees) {
   return degrees * std::numbers::pi / 180.0;
@@ -88,8 +88,8 @@ PreviewPoint Painter::Map(const TJwwEntAttr& att, double x, double y) const {
 }
 
 int32_t Painter::SolidColour(const TJwwEntAttr& att, int32_t rgb) const {
-  if (att.Col != kSolidColour) return jg_.GetColorDisp(att.Col);
-  return rgb >= 0 && rgb <= 0xFFFFFF ? rgb : 0;
+  if (att.Col != acceptance::kSolidColor) return jg_.GetColorDisp(att.Col);
+  return acceptance::RgbInRange(rgb);
 }
 
 void Painter::AppendArc(PreviewRing& ring, const TJwwEntAttr& att, const Ellipse& e, double from,

@@ -56,23 +56,23 @@ void TJGdata::A_Lay(int32_t lay) {
 }
 
 void TJGdata::A_Col(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
   w_Col = col;
   aCol = GetColorDisp(col);
 }
 
 void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
-  w_Ltp = mode == 1 ? LtpByIndex(ltp) : ltp;
+  w_Ltp = mode == 1 ? acceptance::LtpByIndex(*this, ltp) : ltp;
 }
 
 void TJGdata::A_Wid(int32_t wid) {
   if (wid == -1) wid = CurWid;
-  w_Wid = (wid < 0 || wid > 30000) ? 0 : wid;
+  w_Wid = acceptance::WidthInRange(wid);
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
-  TextKindInRange(mjs, mw, mh, md, col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
+  acceptance::TextKindInRange(*this, mjs, mw, mh, md, col);
   w_MjsW = mw;
   w_MjsH = mh;
   w_MjsD = md;
@@ -82,7 +82,7 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::A_Mbs(int32_t mbs) {
-  w_Mbs = (mbs < 0 || mbs > 8) ? 0 : mbs;
+  w_Mbs = acceptance::CcInRange(mbs);
 }
 
 void TJGdata::A_Font(std::u16string_view fnt) {
@@ -90,20 +90,17 @@ void TJGdata::A_Font(std::u16string_view fnt) {
 }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
   w_PtCol = col;
   aCol = GetColorDisp(col);
 }
 
 void TJGdata::A_SCol(int32_t col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
-  w_SlCol = col;
-  aSCol = col;
+  w_SlCol = aSCol = acceptance::RgbInRange(col);
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-  const auto component = [](int32_t v) { return (v < 0 || v > 255) ? 0 : v; };
-  A_SCol(MakeRGB(component(r), component(g), component(b)));
+  A_SCol(acceptance::RgbOfParts(r, g, b));
 }
 
 void TJGdata::A_Attr(int32_t att) {
@@ -164,9 +161,9 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
   e.px = ax;
   e.py = ay;
   e.att.Col = w_PtCol;
-  e.bai = tolerance::IsZero(abai) ? 1.0 : abai;
+  e.bai = acceptance::MarkSizeInRange(abai);
   e.ang = aang;
-  e.cod = (acod < -7 || acod > 11) ? -3 : acod;
+  e.cod = acceptance::MarkCodeInRange(acod);
 }
 
 void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod) {
@@ -205,7 +202,7 @@ void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, doub
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
   if ((tolerance::IsZero(ax2) && tolerance::IsZero(ay2)) || Blank(am)) return;
   TJwwEntText& e = AppendEntity(kKindText, EntText, EntTextN);
-  e.no = (ano < 0 || ano > 9) ? 0 : ano;
+  e.no = acceptance::TextNoInRange(ano);
   SetEntText(e);
   e.x1 = ax1;
   e.y1 = ay1;
@@ -229,7 +226,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.lin.x2 = lx2;
   e.lin.y2 = ly2;
   SetEntAttr(e.txt.att);
-  e.txt.no = 2;
+  e.txt.no = acceptance::kDimensionTextNo;
   SetEntText(e.txt);
   e.txt.x1 = tx1;
   e.txt.y1 = ty1;

@@ -5,6 +5,7 @@
 // flag. A command that writes nothing changes nothing.
 #include <algorithm>
 
+#include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
@@ -15,31 +16,12 @@ namespace {
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";  // "<ＭＳ ゴシック>"
 const std::u16string kEmptyAnswer(kEmptyAnswerLine);
 
-constexpr int32_t kMaxWidth = 30000;
-constexpr int32_t kMaxRGB = 16777215;
-
-// List positions convert with wrapping arithmetic: an absurd index gives an absurd number, never a fault.
-int32_t Offset(int32_t index, int32_t by) {
-  return static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(by));
-}
-
-int32_t ZeroUnlessWithin(int32_t v, int32_t low, int32_t high) {
-  return v < low || v > high ? 0 : v;
-}
-
 }  // namespace
 
 // ---- the buffer ---------------------------------------------------------------------------------------
 
-void TJGdata::PutLine(std::u16string_view line) {
-  if (t_MemN < 0) t_MemN = 0;
-  ++t_MemN;
-  GrowChunked(t_Mem, t_MemN);
-  t_Mem[static_cast<size_t>(t_MemN - 1)].assign(line);
-}
-
 void TJGdata::SendMem(std::u16string_view s) {
-  PutLine(CommandLine(u"").Text(s).view());
+  PutLine(*this, CommandLine(u"").Text(s).view());
 }
 
 void TJGdata::S_Init() {
@@ -62,18 +44,18 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
-  PutLine(CommandLine(kCommentKeyword).Text(s).view());
+  PutLine(*this, CommandLine(kCommentKeyword).Text(s).view());
 }
 
 void TJGdata::S_Area() {
-  PutLine(CommandLine(u"hn").Nums({AreaX1, AreaY1, AreaX2, AreaY2}).view());
+  PutLine(*this, CommandLine(u"hn").Nums({AreaX1, AreaY1, AreaX2, AreaY2}).view());
 }
 
 // ---- cached attribute commands ------------------------------------------------------------------------
 
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
-  PutLine(CommandLine(u"lg").Hex(lgrp).view());
+  PutLine(*this, CommandLine(u"lg").Hex(lgrp).view());
   w_LGrp = lgrp;
   w_FlgLGrp = false;
   // A layer line always follows a written layer group, even for an unchanged layer.
@@ -82,24 +64,24 @@ void TJGdata::S_LGrp(int32_t lgrp) {
 
 void TJGdata::S_Lay(int32_t lay) {
   if (!w_FlgLay && lay == w_Lay) return;
-  PutLine(CommandLine(u"ly").Hex(lay).view());
+  PutLine(*this, CommandLine(u"ly").Hex(lay).view());
   w_Lay = lay;
   w_FlgLay = false;
 }
 
 void TJGdata::S_Col(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
   if (!w_FlgCol && col == w_Col) return;
-  PutLine(CommandLine(u"lc").Dec(col).view());
+  PutLine(*this, CommandLine(u"lc").Dec(col).view());
   w_Col = col;
   w_FlgCol = false;
   w_FlgSCol = false;
 }
 
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
-  if (mode == 1) ltp = LtpByIndex(ltp);
+  if (mode == 1) ltp = acceptance::LtpByIndex(*this, ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
-  PutLine(CommandLine(u"lt").Dec(ltp).view());
+  PutLine(*this, CommandLine(u"lt").Dec(ltp).view());
   w_Ltp = ltp;
   w_FlgLtp = false;
 }
@@ -108,48 +90,36 @@ void TJGdata::S_Wid(int32_t wid) {
   // Widths go out only to a host that sent one itself.
   if (!WidF) return;
   if (wid == -1) wid = CurWid;
-  wid = ZeroUnlessWithin(wid, 0, kMaxWidth);
+  wid = acceptance::WidthInRange(wid);
   if (!w_FlgWid && wid == w_Wid) return;
-  PutLine(CommandLine(u"lw").Dec(wid).view());
+  PutLine(*this, CommandLine(u"lw").Dec(wid).view());
   w_Wid = wid;
   w_FlgWid = false;
 }
 
-void TJGdata::TextKindInRange(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col) const {
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-}
-
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
-  TextKindInRange(mjs, mw, mh, md, col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
+  acceptance::TextKindInRange(*this, mjs, mw, mh, md, col);
   // Kinds 1 to 10 are defined by the host; only the free kind 0 carries its own sizes and colour.
   const bool freeKindChanged = mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
   if (!w_FlgMjs && mjs == w_Mjs && !freeKindChanged) return;
   if (mjs == 0) {
-    PutLine(CommandLine(u"cn0").Nums({mw, mh, md}).DecField(col).view());
+    PutLine(*this, CommandLine(u"cn0").Nums({mw, mh, md}).DecField(col).view());
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
     w_MjsC = col;
   } else {
-    PutLine(CommandLine(u"cn").Dec(mjs).view());
+    PutLine(*this, CommandLine(u"cn").Dec(mjs).view());
   }
   w_Mjs = mjs;
   w_FlgMjs = false;
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-  mbs = ZeroUnlessWithin(mbs, 0, 8);
+  mbs = acceptance::CcInRange(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
-  PutLine(CommandLine(u"cc").Dec(mbs).view());
+  PutLine(*this, CommandLine(u"cc").Dec(mbs).view());
   w_Mbs = mbs;
   w_FlgMbs = false;
 }
@@ -163,42 +133,42 @@ void TJGdata::S_Font(std::u16string_view fnt) {
   }
   if (!w_FlgFont && font == w_Font) return;
   // The double quote makes the rest of the line, spaces included, the font name.
-  PutLine(CommandLine(u"cn\"$").Text(font).view());
+  PutLine(*this, CommandLine(u"cn\"$").Text(font).view());
   w_Font = std::move(font);
   w_FlgFont = false;
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColByIndex(col);
+  if (mode == 1) col = acceptance::ColByIndex(*this, col);
   if (!w_FlgPCol && col == w_PtCol) return;
-  PutLine(CommandLine(u"pn").Dec(col).view());
+  PutLine(*this, CommandLine(u"pn").Dec(col).view());
   w_PtCol = col;
   w_FlgPCol = false;
 }
 
 void TJGdata::S_SCol(int32_t col) {
-  col = ZeroUnlessWithin(col, 0, kMaxRGB);
+  col = acceptance::RgbInRange(col);
   // "lc10 rgb" sets the line colour to 10 as well, so it is due whenever the line colour is anything else.
-  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-  PutLine(CommandLine(u"lc10").DecField(col).view());
+  if (!w_FlgCol && w_Col == acceptance::kSolidColor && !w_FlgSCol && col == w_SlCol) return;
+  PutLine(*this, CommandLine(u"lc10").DecField(col).view());
   w_SlCol = col;
   w_FlgSCol = false;
-  w_Col = 10;
+  w_Col = acceptance::kSolidColor;
   w_FlgCol = false;
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  S_SCol(MakeRGB(ZeroUnlessWithin(r, 0, 255), ZeroUnlessWithin(g, 0, 255), ZeroUnlessWithin(b, 0, 255)));
+  S_SCol(acceptance::RgbOfParts(r, g, b));
 }
 
 // ---- attribute marks (not cached) -----------------------------------------------------------------------
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) PutLine(u"z1");
-  if (at2) PutLine(u"z2");
-  if (at3) PutLine(u"z3");
-  if (at4 && !at5) PutLine(u"z4");
-  if (at5) PutLine(u"z5");
+  if (at1) PutLine(*this, u"z1");
+  if (at2) PutLine(*this, u"z2");
+  if (at3) PutLine(*this, u"z3");
+  if (at4 && !at5) PutLine(*this, u"z4");
+  if (at5) PutLine(*this, u"z5");
 }
 
 void TJGdata::S_Attr(int32_t att) {
@@ -209,20 +179,7 @@ void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t
   S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
 }
 
-// ---- colour and line-type numbers ----------------------------------------------------------------------
-
-int32_t TJGdata::ColByIndex(int32_t index) const {
-  if (index <= 0) return CurCol;
-  if (index <= 9) return index;
-  return Offset(index, 91);  // 10 is the first extended colour, 101
-}
-
-int32_t TJGdata::LtpByIndex(int32_t index) const {
-  if (index <= 0) return CurLtp;
-  if (index <= 9) return index;
-  if (index <= 18) return Offset(index, 1);  // 11 to 19
-  return Offset(index, 12);                  // 31 and above
-}
+// ---- colour numbers ----------------------------------------------------------------------
 
 int32_t TJGdata::GetColorDisp(int32_t col) const {
   struct Shade {

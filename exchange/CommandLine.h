@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 
@@ -89,3 +90,11 @@ class CommandLine {
   std::u16string& line_;
   char16_t separator_ = platform::DecimalSeparator();
 };
+
+// Appends a line built by the writer itself, known to hold no line break, to the command buffer.
+inline void PutLine(TJGdata& jg, std::u16string_view line) {
+  if (jg.t_MemN < 0) jg.t_MemN = 0;
+  ++jg.t_MemN;
+  GrowChunked(jg.t_Mem, jg.t_MemN);
+  jg.t_Mem[static_cast<size_t>(jg.t_MemN - 1)].assign(line);
+}

@@ -17,31 +17,20 @@ using tolerance::Coincide;
 using tolerance::IsZero;
 using tolerance::TooSmall;
 
-namespace {
-
-// The keyword of a text by its kind index; anything unknown is a plain text.
-std::u16string_view TextKeyword(int32_t no) {
-  static constexpr std::u16string_view kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                      u"cp", u"ct", u"ck", u"cz", u"c2"};
-  return no >= 0 && no <= 9 ? kKeywords[no] : kKeywords[0];
-}
-
-}  // namespace
-
 // ---- lines and curve groups ---------------------------------------------------------------------------
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
   // A line entity is its four numbers alone.
-  PutLine(CommandLine(u"").Nums({x1, y1, x2, y2}).view());
+  PutLine(*this, CommandLine(u"").Nums({x1, y1, x2, y2}).view());
 }
 
 void TJGdata::S_PLineStart() {
-  PutLine(u"pl");
+  PutLine(*this, u"pl");
 }
 
 void TJGdata::S_PLineEnd() {
-  PutLine(u"#");
+  PutLine(*this, u"#");
 }
 
 void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
@@ -71,26 +60,27 @@ void TJGdata::S_PLineReset() {
 // ---- points and markers -------------------------------------------------------------------------------
 
 void TJGdata::S_Ten(double x, double y) {
-  PutLine(CommandLine(u"pt").Nums({x, y}).view());
+  PutLine(*this, CommandLine(u"pt").Nums({x, y}).view());
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (IsZero(bai)) bai = 1.0;
   // Five fields tell the reader that this point is a marker.
-  PutLine(CommandLine(u"pt").Nums({x, y, bai, ang}).DecField(cod).view());
+  PutLine(*this, CommandLine(u"pt")
+                     .Nums({x, y, acceptance::MarkSizeInRange(bai), ang})
+                     .DecField(acceptance::MarkCodeInRange(cod))
+                     .view());
 }
 
 // ---- circles and arcs ---------------------------------------------------------------------------------
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (TooSmall(r)) return;
-  PutLine(CommandLine(u"ci").Nums({x, y, r}).view());
+  PutLine(*this, CommandLine(u"ci").Nums({x, y, r}).view());
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (TooSmall(r) || IsZero(h)) return;
-  PutLine(CommandLine(u"ci").Nums({x, y, r, sa, ea, h, ka}).view());
+  PutLine(*this, CommandLine(u"ci").Nums({x, y, r, sa, ea, h, ka}).view());
 }
 
 // ---- texts and dimensions -----------------------------------------------------------------------------
@@ -98,7 +88,10 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
   if ((IsZero(x2) && IsZero(y2)) || Blank(m)) return;
   // The text is written as given, its own spaces included; only line breaks are taken out.
-  PutLine(CommandLine(TextKeyword(no)).Nums({x1, y1, x2, y2}).QuotedText(m).view());
+  PutLine(*this, CommandLine(acceptance::kTextKeywords[acceptance::TextNoInRange(no)])
+                     .Nums({x1, y1, x2, y2})
+                     .QuotedText(m)
+                     .view());
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
@@ -107,22 +100,25 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   // Without a text of its own the dimension shows its length, rounded so that 4.99999999999997 reads as 5.
   const bool blank = Blank(m);
   const std::u16string length = blank ? acceptance::DimLengthText(lx1, ly1, lx2, ly2) : std::u16string();
-  PutLine(u"msg");
-  PutLine(CommandLine(u"").Nums({lx1, ly1, lx2, ly2}).view());
+  PutLine(*this, u"msg");
+  PutLine(*this, CommandLine(u"").Nums({lx1, ly1, lx2, ly2}).view());
   // The reader takes a "cs" line after "msg" and a line entity as the dimension's text, whatever its kind.
-  PutLine(CommandLine(u"cs").Nums({tx1, ty1, tx2, ty2}).QuotedText(blank ? length : m).view());
+  PutLine(*this, CommandLine(acceptance::kTextKeywords[acceptance::kDimensionTextNo])
+                     .Nums({tx1, ty1, tx2, ty2})
+                     .QuotedText(blank ? length : m)
+                     .view());
 }
 
 // ---- solids -------------------------------------------------------------------------------------------
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
-  PutLine(CommandLine(u"sl").Nums({x1, y1, x2, y2}).view());
+  PutLine(*this, CommandLine(u"sl").Nums({x1, y1, x2, y2}).view());
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-  PutLine(CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3}).view());
+  PutLine(*this, CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3}).view());
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -139,25 +135,25 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     case acceptance::TSolid4Shape::Four:
       break;
   }
-  PutLine(CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3, x4, y4}).view());
+  PutLine(*this, CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3, x4, y4}).view());
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
   if (!CircularSolidFits(r, h) || !acceptance::SolidCCode(cod)) return;
-  PutLine(CommandLine(u"sc").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
+  PutLine(*this, CommandLine(u"sc").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
   if (!CircularSolidFits(r, h) || !acceptance::SolidDCode(cod)) return;
-  PutLine(CommandLine(u"se").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
+  PutLine(*this, CommandLine(u"se").Nums({x, y, r, h, ka, sa, da}).DecField(cod).view());
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
   if (!RingFits(r, h, ri)) return;
-  PutLine(CommandLine(u"so").Nums({x, y, r, h, ka, sa, da, ri}).view());
+  PutLine(*this, CommandLine(u"so").Nums({x, y, r, h, ka, sa, da, ri}).view());
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
   if (!RingFits(r, h, ri)) return;
-  PutLine(CommandLine(u"sg").Nums({x, y, r, h, ka, sa, da, ri}).view());
+  PutLine(*this, CommandLine(u"sg").Nums({x, y, r, h, ka, sa, da, ri}).view());
 }

@@ -2,31 +2,22 @@
 // which waits in EntSunLine for the "cs" text that completes it.
 #include <cmath>
 
+#include "exchange/Acceptance.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "util/MyFunc.h"
 
 namespace {
 
-constexpr int32_t kDimensionTextNo = 2;  // "cs", the keyword that also closes a dimension
-
-// Index of a text keyword, -1 when the token is none.
-int32_t TextKeywordIndex(std::u16string_view t0) {
-  static constexpr std::u16string_view kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                      u"cp", u"ct", u"ck", u"cz", u"c2"};
-  for (int32_t i = 0; i < 10; ++i) {
-    if (t0 == kKeywords[i]) return i;
-  }
-  return -1;
-}
+using acceptance::kDimensionTextNo;
 
 struct Corner {
   double x = 0.0;
   double y = 0.0;
 };
 
-// Solid corners closer than this on both axes are one corner.
-bool Coincide(const Corner& a, const Corner& b) {
+// Solid corners closer than this on both axes are one corner (the reader's own, finer rule).
+bool SameCorner(const Corner& a, const Corner& b) {
   return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
 }
 
@@ -37,14 +28,14 @@ struct CornerPick {
 };
 
 CornerPick PickThree(const Corner* p) {
-  if (Coincide(p[0], p[1])) return {2, {0, 2}};
-  if (Coincide(p[1], p[2])) return {2, {0, 1}};
+  if (SameCorner(p[0], p[1])) return {2, {0, 2}};
+  if (SameCorner(p[1], p[2])) return {2, {0, 1}};
   return {3, {0, 1, 2}};
 }
 
 CornerPick PickFour(const Corner* p) {
-  const bool c12 = Coincide(p[0], p[1]), c13 = Coincide(p[0], p[2]), c14 = Coincide(p[0], p[3]);
-  const bool c23 = Coincide(p[1], p[2]), c24 = Coincide(p[1], p[3]), c34 = Coincide(p[2], p[3]);
+  const bool c12 = SameCorner(p[0], p[1]), c13 = SameCorner(p[0], p[2]), c14 = SameCorner(p[0], p[3]);
+  const bool c23 = SameCorner(p[1], p[2]), c24 = SameCorner(p[1], p[3]), c34 = SameCorner(p[2], p[3]);
   if (c12 && c13) return {2, {0, 3}};
   if (c23 && c24) return {2, {0, 1}};
   if (c12 && c34) return {2, {0, 2}};
@@ -126,7 +117,7 @@ void FillSolidD(TJwwEntSldD& s, const TLineTokens& t, int32_t colour) {
 TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
   const std::u16string_view t0 = t[0];
   const int32_t n = t.Count();
-  const int32_t textNo = TextKeywordIndex(t0);
+  const int32_t textNo = acceptance::TextNoOf(t0);
   if (t0 == u"ci" && n == 4) {
     FillCircle(AppendEntity(kKindCircle, EntCirc, EntCircN), t);
   } else if (t0 == u"ci" && n >= 8) {

@@ -9,7 +9,7 @@
 //   EntityCommands.cpp  entity commands
 //   ReEmission.cpp      sending read entities back with overridden attributes
 //   Builders.cpp        attribute setters and entity builders of the model
-// Nothing here throws: failures are absorbed where they happen.
+// Nothing here throws: failures are absorbed where they happen. EntityKinds.h walks the model by kind code.
 #pragma once
 
 #include <cstdint>
@@ -247,134 +247,175 @@ class TJGdata {
   std::vector<std::u16string> t_Mem;  // the output command buffer
   int32_t t_PLineN = 0;
   std::vector<TJwwPLine> t_PLine;  // collected curve segments
-  int32_t aCol = 0;   // display colour of the last colour given to A_Col, A_Mjs or A_PCol
-  int32_t aSCol = 0;  // display colour of the current solid colour
+  int32_t aCol = 0;                // display colour of the last colour given to A_Col, A_Mjs or A_PCol
+  int32_t aSCol = 0;               // display colour of the current solid colour
+
+  // One line per method: what it sends (appends to the command buffer t_Mem), drops or corrects. The details
+  // are in docs/library.md. Nothing here throws.
 
   // ---- model
-  TJGdata();
+  TJGdata();  // an empty model with the host's defaults (DataInit)
   virtual ~TJGdata();
   TJGdata(const TJGdata&) = default;
   TJGdata& operator=(const TJGdata&) = default;
-  void DataInit();
-  void DataFree();
-  void StopJwwGaibu();
-  void SetEntNo(int32_t a_yn, int32_t a_no);
-  void SetEntAttr(TJwwEntAttr& at) const;
+  void DataInit();      // back to the defaults: empty arrays, counts 0, header and write state reset
+  void DataFree();      // releases every array; the counts stay, so only DataInit or destruction may follow
+  void StopJwwGaibu();  // drops every command queued so far (the buffer empties)
+  void SetEntNo(int32_t a_yn, int32_t a_no);  // appends (kind, index) to the drawing-order list EntNo
+  void SetEntAttr(TJwwEntAttr& at) const;     // fills `at` with the attributes that a new entity takes
 
   // ---- reading the transfer file
+  // Loads `fn` (BOM: UTF-8 or UTF-16, else the ANSI code page) and appends its contents to the model; a
+  // missing or unreadable file adds nothing. The result tells whether the file was read.
   bool OpenTempFile(const std::u16string& fn);
   // Acts on one line as if it came from the transfer file (the reader's own step, public for tools and tests
   // that feed lines from elsewhere).
   void ParseTempLine(std::u16string_view line);
 
-  // ---- output buffer and attribute commands
-  void SendMem(std::u16string_view s);
-  void S_Init();
-  void S_Comment(std::u16string_view s);
-  void S_Area();
+  // ---- output buffer and attribute commands: each sends its line only when the host lacks the value
+  void SendMem(std::u16string_view s);    // sends `s` as it is, line breaks taken out
+  void S_Init();                          // from reading to writing: forgets what was sent, so all goes again
+  void S_Comment(std::u16string_view s);  // sends "h#" and a message that the host shows
+  void S_Area();                          // sends back the host's area "hn" AreaX1 .. AreaY2
+  // Sends the layer group "lg" (one hex digit); a written one makes the next S_Lay write too.
   void S_LGrp(int32_t lgrp);
-  void S_Lay(int32_t lay);
-  void S_Col(int32_t col, int32_t mode);
-  void S_Ltp(int32_t ltp, int32_t mode);
+  void S_Lay(int32_t lay);                // sends the layer "ly" (one hex digit)
+  void S_Col(int32_t col, int32_t mode);  // sends the line colour "lc"; mode 1: a colour-list position
+  void S_Ltp(int32_t ltp, int32_t mode);  // sends the line type "lt"; mode 1: a line-type-list position
+  // Sends the width "lw", only to a host that sent one (WidF); -1 is the host's, outside 0..30000 becomes 0.
   void S_Wid(int32_t wid);
+  // Sends the text kind "cn" (kind 0: with its own sizes and colour); a kind outside 0..10 is the host's.
   void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
-  void S_Mbs(int32_t mbs);
-  void S_Font(std::u16string_view fnt);
-  void S_PCol(int32_t col, int32_t mode);
-  void S_SCol(int32_t col);
-  void S_SColRGB(int32_t r, int32_t g, int32_t b);
-  void S_Attr(int32_t att);
-  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
-  void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
-  int32_t GetColorDisp(int32_t col) const;
-  void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
+  void S_Mbs(int32_t mbs);                 // sends the text's cc value "cc"; outside 0..8 becomes 0
+  void S_Font(std::u16string_view fnt);    // sends the font "cn\"$"; empty or "<>" is the host's current font
+  void S_PCol(int32_t col, int32_t mode);  // sends the colour of points and markers "pn"; mode as S_Col
+  void S_SCol(int32_t col);                // sends the solid colour "lc10 rgb"; outside 0..0xFFFFFF: 0
+  void S_SColRGB(int32_t r, int32_t g, int32_t b);  // S_SCol by parts; a part outside 0..255 becomes 0
+  void S_Attr(int32_t att);                         // sends "z1".."z5" for the bits 1..16 (z5 wins over z4)
+  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);                 // the same, bit by bit
+  void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);  // the same, non-zero is set
+  int32_t GetColorDisp(int32_t col) const;  // a colour number's display RGB; 0 for one without a shade
+  void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;  // a1 = a2
   // Writes the buffer over `fn` ("hq" when empty). Failures are absorbed; the result is always false.
   bool SaveTempFile(const std::u16string& fn);
   // The same write, telling whether it succeeded (for callers that report it, such as the CLI).
   bool WriteTempFile(const std::u16string& fn);
 
-  // ---- entity commands
-  void S_Line(double x1, double y1, double x2, double y2);
-  void S_PLineStart();
-  void S_PLineEnd();
-  void S_PLineSet(double px1, double py1, double px2, double py2);
-  void S_PLine();
-  void S_PLineReset();
-  void S_Ten(double x, double y);
+  // ---- entity commands: each sends its entity's line; degenerate geometry (points closer than 1e-10 on both
+  // axes, radii at or below 1e-10) is dropped
+  void S_Line(double x1, double y1, double x2, double y2);  // sends a line; drops one of coinciding ends
+  void S_PLineStart();                                      // sends "pl": the next entities form one curve
+  void S_PLineEnd();                                        // sends "#": the curve ends
+  void S_PLineSet(double px1, double py1, double px2, double py2);  // collects a curve segment, sends nothing
+  void S_PLine();                  // sends the collected segments, as one curve when more than one
+  void S_PLineReset();             // forgets the collected segments
+  void S_Ten(double x, double y);  // sends a point "pt"
+  // Sends a marker "pt" with five fields; a code outside -7..11 becomes -3, a size of zero 1.
   void S_Mark(double x, double y, double bai, double ang, int32_t cod);
-  void S_Circle(double x, double y, double r);
+  void S_Circle(double x, double y, double r);  // sends a circle "ci"; drops a radius at or below 1e-10
+  // Sends an arc "ci" with seven fields; drops a radius at or below 1e-10 and a zero height ratio.
   void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  // Sends a text under the keyword of `no` (outside 0..9: "ch"); drops a blank text and a zero direction.
   void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+  // Sends a dimension "msg", line, "cs" text (its length when blank); drops coinciding ends, zero direction.
   void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
              std::u16string_view m);
-  void S_Solid2(double x1, double y1, double x2, double y2);
+  void S_Solid2(double x1, double y1, double x2, double y2);  // sends "sl" with two corners; drops coinciding
+  // Sends "sl" with three corners; drops one with any two corners coinciding.
   void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  // Sends "sl" with four corners; coinciding neighbours make it three-point, a collapsed diagonal nothing.
   void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+  // Sends "sc"; drops a too small radius, a zero height ratio and a code other than 0, 5, 100, -1.
   void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+  // Sends "se"; drops a too small radius, a zero height ratio and a code other than 0, 100.
   void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+  // Sends "so"; drops a too small outer or inner radius, an inner reaching the outer, a zero height ratio.
   void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  // Sends "sg"; drops what S_SolidO drops.
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
-  // ---- re-emission of read entities
-  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
-  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  // ---- re-emission of read entities (overrides: layer group and layer 0..15, the others -1 keeps the own)
+  // Sends every entity but block inserts in drawing order with its attribute commands, then the host's layer
+  // group and layer; Esc held (polled every 100 entities) drops the whole buffer.
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                int32_t a8);
+  // The same, with the lines of each curve sent after all other entities, one group per curve.
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                 int32_t a8);
   // S_EntAll and S_EntAllp telling whether they ran to the end: false when Esc stopped them and the entities
   // were discarded (for callers that report it, such as the CLI).
   bool SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
   bool SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
 
-  // ---- attribute setters and entity builders
-  void A_LGrp(int32_t lgrp);
-  void A_Lay(int32_t lay);
-  void A_Col(int32_t col, int32_t mode);
-  void A_Ltp(int32_t ltp, int32_t mode);
-  void A_Wid(int32_t wid);
-  void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
-  void A_Mbs(int32_t mbs);
-  void A_Font(std::u16string_view fnt);
-  void A_PCol(int32_t col, int32_t mode);
-  void A_SCol(int32_t col);
-  void A_SColRGB(int32_t r, int32_t g, int32_t b);
-  void A_Attr(int32_t att);
+  // ---- attribute setters: change the write state (and so the last-sent cache), send nothing
+  void A_LGrp(int32_t lgrp);              // the layer group of new entities
+  void A_Lay(int32_t lay);                // the layer of new entities
+  void A_Col(int32_t col, int32_t mode);  // the colour of new entities (mode as S_Col); aCol its display RGB
+  void A_Ltp(int32_t ltp, int32_t mode);  // the line type of new entities (mode as S_Ltp)
+  void A_Wid(int32_t wid);                // the width; -1 the host's, outside 0..30000: 0
+  void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);  // the text kind
+  void A_Mbs(int32_t mbs);                 // the texts' cc value; outside 0..8 becomes 0
+  void A_Font(std::u16string_view fnt);    // the texts' font; empty or "<>" is the host's current font
+  void A_PCol(int32_t col, int32_t mode);  // the colour of points and markers; aCol its display RGB
+  void A_SCol(int32_t col);                // the solid colour; outside 0..0xFFFFFF: 0; aSCol holds it
+  void A_SColRGB(int32_t r, int32_t g, int32_t b);  // A_SCol by parts; a part outside 0..255 becomes 0
+  void A_Attr(int32_t att);                         // the marks z1..z5 (bits 1..16; z5 wins over z4)
 
-  void A_Line(double ax1, double ay1, double ax2, double ay2);
+  // ---- entity builders: add one entity to the model as the reader would, with the write state's
+  // attributes, or exactly those of `at` in the second form; they drop what the matching S_ command drops
+  void A_Line(double ax1, double ay1, double ax2, double ay2);  // a line
   void A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
-  void A_Ten(double ax, double ay);
+  void A_Ten(double ax, double ay);  // a point in the points' colour
   void A_Ten(const TJwwEntAttr& at, double ax, double ay);
+  // A marker; a code outside -7..11 becomes -3, a size of zero 1.
   void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
   void A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod);
-  void A_Circle(double ax, double ay, double ar);
+  void A_Circle(double ax, double ay, double ar);  // a circle
   void A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar);
+  // An arc; a zero height ratio becomes 1 (the arc command would drop it).
   void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-  void A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
+             double aka);
+  // A text with the text kind, cc value and font set; a number outside 0..9 becomes 0.
   void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
   void A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
               std::u16string_view am);
+  // A dimension; without a text it shows its length.
   void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
              std::u16string_view m);
   void A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
              double tx2, double ty2, std::u16string_view m);
-  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2);  // a two-point solid in the solid colour
   void A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+  // A three-point solid in the solid colour.
   void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-  void A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4, double ay4);
+  void A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                double ay3);
+  // A four-point solid, or the three-point solid it reduces to (which takes `at` too).
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                double ay4);
   void A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                 double ax4, double ay4);
+  // An "sc" solid (EntSldC) in the solid colour.
   void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
   void A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, int32_t acod);
+  // An "se" solid (EntSldE) in the solid colour.
   void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
   void A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, int32_t acod);
+  // An "so" solid (EntSldO) in the solid colour.
   void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
   void A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, double ari);
+  // An "sg" solid (EntSldG) in the solid colour.
   void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
   void A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, double ari);
 
  private:
+  // ---- implementation steps shared by the reader and the builders (they use the private write state)
+
   // Adds one entity of `kind` the way every producer does: drawing-order entry, count, chunked growth,
   // attributes from the write state. The caller fills the remaining fields.
   template <typename T>
@@ -399,41 +440,6 @@ class TJGdata {
   void ReadLine(const TLineTokens& t);
   void FillText(TJwwEntText& text, int32_t no, const TLineTokens& t) const;
   void EndEntity(bool endsModes);
-
-  int32_t ColByIndex(int32_t index) const;
-  // A text kind number outside 0..10 becomes the host's current one, with the host's sizes and colour when
-  // that is the free kind 0.
-  void TextKindInRange(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col) const;
-  int32_t LtpByIndex(int32_t index) const;
-  // Appends a line built by the writer itself, known to hold no line break.
-  void PutLine(std::u16string_view line);
-
-  // The eight overrides of S_EntAll and S_EntAllp, in their order.
-  struct TEntOverrides {
-    int32_t lgrp, lay, col, ltp, wid, mcol, mbs, scol;
-  };
-  // Hands one drawing-order entry to the re-emitter of its kind; block inserts, unknown codes and indices
-  // that name no element are passed over.
-  void S_EntSend(const TJwwEntNo& entry, const TEntOverrides& o);
-
-  // Re-emitters, one per kind.
-  void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntLinep(int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
-                  int32_t wid);
-  void S_EntCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntText(int32_t no, int32_t lgrp, int32_t lay, int32_t mcol, int32_t mbs);
-  void S_EntTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t mcol,
-                int32_t mbs);
-  void S_EntSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void S_EntSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void S_EntSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
 };
 
 // Whether `bytes`, a whole file, could be a transfer file or an answer: they hold no NUL character, and of
@@ -443,9 +449,9 @@ class TJGdata {
 bool LooksLikeTransferFile(std::string_view bytes);
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
-// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count + 999.
-// A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the array
-// to the same multiple of 1000, so that an append never writes past its end.
+// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count +
+// 999. A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the
+// array to the same multiple of 1000, so that an append never writes past its end.
 template <typename T>
 inline void GrowChunked(std::vector<T>& array, int32_t count) {
   if (count % 1000 == 1 || array.size() < static_cast<size_t>(count))

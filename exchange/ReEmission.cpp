@@ -3,9 +3,14 @@
 // entity; the last-sent cache of the attribute commands keeps repeated values out of the answer.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "exchange/Acceptance.h"
+#include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ReEmitters.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -28,17 +33,14 @@ int32_t OrderCount(const TJGdata& jg) {
   return static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(std::max(jg.EntN, 0)), jg.EntNo.size()));
 }
 
-template <typename T>
-bool Exists(int32_t no, int32_t count, const std::vector<T>& array) {
-  return no >= 0 && no < count && static_cast<size_t>(no) < array.size();
-}
-
 // The line that position `pos` of the drawing-order list names, or nullptr when it names no line.
 const TJwwEntLine* LineAt(const TJGdata& jg, int64_t pos) {
   if (pos < 0 || pos >= OrderCount(jg)) return nullptr;
-  const TJwwEntNo& entry = jg.EntNo[static_cast<size_t>(pos)];
-  if (entry.yn != kKindLine || !Exists(entry.no, jg.EntLineN, jg.EntLine)) return nullptr;
-  return &jg.EntLine[static_cast<size_t>(entry.no)];
+  const TJwwEntLine* line = nullptr;
+  VisitEntity(jg, jg.EntNo[static_cast<size_t>(pos)], [&line](const auto& e) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, TJwwEntLine>) line = &e;
+  });
+  return line;
 }
 
 void SendLayer(TJGdata& jg, const TJwwEntAttr& att, int32_t lgrp, int32_t lay) {
@@ -62,12 +64,12 @@ void SendPointStyle(TJGdata& jg, const TJwwEntAttr& att, int32_t col, int32_t wi
 // A solid of colour 10 carries its own RGB colour; the override 10 brings the caller's RGB colour instead.
 void SendSolidColor(TJGdata& jg, const TJwwEntAttr& att, int32_t color, int32_t col, int32_t scol) {
   if (col == kKeep) {
-    if (att.Col == 10) {
+    if (att.Col == acceptance::kSolidColor) {
       jg.S_SCol(color);
     } else {
       jg.S_Col(att.Col, 0);
     }
-  } else if (col == 10) {
+  } else if (col == acceptance::kSolidColor) {
     jg.S_SCol(scol);
   } else {
     jg.S_Col(col, 0);
@@ -93,193 +95,168 @@ struct TCurveLine {
 
 }  // namespace
 
+namespace reemission {
+namespace {
+
 // ---- one re-emitter per kind --------------------------------------------------------------------------
 
-void TJGdata::S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  const TJwwEntLine& e = EntLine[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendLineStyle(*this, e.att, col, ltp, wid);
-  S_Attr(e.att.Attr);
-  S_Line(e.x1, e.y1, e.x2, e.y2);
+void S_EntLine(TJGdata& jg, const TJwwEntLine& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendLineStyle(jg, e.att, o.col, o.ltp, o.wid);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::S_EntLinep(int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
-                         int32_t ltp, int32_t wid) {
-  const TJwwEntLine& e = EntLine[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendLineStyle(*this, e.att, col, ltp, wid);
+void S_EntCircle(TJGdata& jg, const TJwwEntCircle& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendLineStyle(jg, e.att, o.col, o.ltp, o.wid);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Circle(e.cx, e.cy, e.cr);
+}
+
+void S_EntArc(TJGdata& jg, const TJwwEntArc& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendLineStyle(jg, e.att, o.col, o.ltp, o.wid);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+}
+
+void S_EntText(TJGdata& jg, const TJwwEntText& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendTextStyle(jg, e, o.mcol, o.mbs);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+}
+
+void S_EntTen(TJGdata& jg, const TJwwEntPnt& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendPointStyle(jg, e.att, o.col, o.wid);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Ten(e.px, e.py);
+}
+
+void S_EntMark(TJGdata& jg, const TJwwEntMark& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendPointStyle(jg, e.att, o.col, o.wid);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+}
+
+void S_EntDim(TJGdata& jg, const TJwwEntDim& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendLineStyle(jg, e.lin.att, o.col, o.ltp, o.wid);
+  SendTextStyle(jg, e.txt, o.mcol, o.mbs);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+}
+
+void S_EntSolid2(TJGdata& jg, const TJwwEntSld2& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendSolidColor(jg, e.att, e.Color, o.col, o.scol);
+  jg.S_Wid(Pick(o.wid, e.att.Wid));
+  jg.S_Attr(e.att.Attr);
+  jg.S_Solid2(e.x1, e.y1, e.x2, e.y2);
+}
+
+void S_EntSolid3(TJGdata& jg, const TJwwEntSld3& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendSolidColor(jg, e.att, e.Color, o.col, o.scol);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+}
+
+void S_EntSolid4(TJGdata& jg, const TJwwEntSld4& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendSolidColor(jg, e.att, e.Color, o.col, o.scol);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+}
+
+void S_EntSolidC(TJGdata& jg, const TJwwEntSldC& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendSolidColor(jg, e.att, e.Color, o.col, o.scol);
+  jg.S_Attr(e.att.Attr);
+  jg.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void S_EntSolidD(TJGdata& jg, const TJwwEntSldC& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendSolidColor(jg, e.att, e.Color, o.col, o.scol);
+  jg.S_Wid(Pick(o.wid, e.att.Wid));
+  jg.S_Attr(e.att.Attr);
+  jg.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void S_EntSolidO(TJGdata& jg, const TJwwEntSldD& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendSolidColor(jg, e.att, e.Color, o.col, o.scol);
+  jg.S_Attr(e.att.Attr);
+  jg.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+void S_EntSolidG(TJGdata& jg, const TJwwEntSldD& e, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendSolidColor(jg, e.att, e.Color, o.col, o.scol);
+  jg.S_Attr(e.att.Attr);
+  jg.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+}  // namespace
+
+void S_EntLinep(TJGdata& jg, const TJwwEntLine& e, int32_t pos, int32_t& crv, const TEntOverrides& o) {
+  SendLayer(jg, e.att, o.lgrp, o.lay);
+  SendLineStyle(jg, e.att, o.col, o.ltp, o.wid);
   if (e.CrvNo > 0 && e.CrvNo != crv) {
-    S_PLineStart();
+    jg.S_PLineStart();
     crv = e.CrvNo;
   }
-  S_Attr(e.att.Attr);
-  S_Line(e.x1, e.y1, e.x2, e.y2);
+  jg.S_Attr(e.att.Attr);
+  jg.S_Line(e.x1, e.y1, e.x2, e.y2);
   // The group stays open when the entry right after `pos` is a line of the same curve.
-  const TJwwEntLine* next = LineAt(*this, static_cast<int64_t>(pos) + 1);
+  const TJwwEntLine* next = LineAt(jg, static_cast<int64_t>(pos) + 1);
   if (crv > 0 && next != nullptr && next->CrvNo == crv) return;
-  if (crv > 0) S_PLineEnd();
+  if (crv > 0) jg.S_PLineEnd();
   crv = 0;
 }
 
-void TJGdata::S_EntCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  const TJwwEntCircle& e = EntCirc[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendLineStyle(*this, e.att, col, ltp, wid);
-  S_Attr(e.att.Attr);
-  S_Circle(e.cx, e.cy, e.cr);
+void S_EntSend(TJGdata& jg, const TJwwEntNo& entry, const TEntOverrides& o) {
+  VisitEntity(std::as_const(jg), entry, [&](const auto& e) {
+    using Record = std::decay_t<decltype(e)>;
+    if constexpr (std::is_same_v<Record, TJwwEntLine>) {
+      S_EntLine(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntCircle>) {
+      S_EntCircle(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntArc>) {
+      S_EntArc(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntText>) {
+      S_EntText(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntPnt>) {
+      S_EntTen(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntMark>) {
+      S_EntMark(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntDim>) {
+      S_EntDim(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSld2>) {
+      S_EntSolid2(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSld3>) {
+      S_EntSolid3(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSld4>) {
+      S_EntSolid4(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSldC>) {  // the "sc" and the "se" solids
+      entry.yn == kKindSolidC ? S_EntSolidC(jg, e, o) : S_EntSolidD(jg, e, o);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSldD>) {  // the "so" and the "sg" solids
+      entry.yn == kKindSolidO ? S_EntSolidO(jg, e, o) : S_EntSolidG(jg, e, o);
+    }  // block inserts are never sent
+  });
 }
 
-void TJGdata::S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  const TJwwEntArc& e = EntArc[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendLineStyle(*this, e.att, col, ltp, wid);
-  S_Attr(e.att.Attr);
-  S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
-}
+}  // namespace reemission
 
-void TJGdata::S_EntText(int32_t no, int32_t lgrp, int32_t lay, int32_t mcol, int32_t mbs) {
-  const TJwwEntText& e = EntText[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendTextStyle(*this, e, mcol, mbs);
-  S_Attr(e.att.Attr);
-  S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
-}
-
-void TJGdata::S_EntTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  const TJwwEntPnt& e = EntPnt[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendPointStyle(*this, e.att, col, wid);
-  S_Attr(e.att.Attr);
-  S_Ten(e.px, e.py);
-}
-
-void TJGdata::S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  const TJwwEntMark& e = EntMark[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendPointStyle(*this, e.att, col, wid);
-  S_Attr(e.att.Attr);
-  S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
-}
-
-void TJGdata::S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
-                       int32_t mcol, int32_t mbs) {
-  const TJwwEntDim& e = EntDim[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendLineStyle(*this, e.lin.att, col, ltp, wid);
-  SendTextStyle(*this, e.txt, mcol, mbs);
-  S_Attr(e.att.Attr);
-  S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
-}
-
-void TJGdata::S_EntSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  const TJwwEntSld2& e = EntSld2[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendSolidColor(*this, e.att, e.Color, col, scol);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_Solid2(e.x1, e.y1, e.x2, e.y2);
-}
-
-void TJGdata::S_EntSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  const TJwwEntSld3& e = EntSld3[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendSolidColor(*this, e.att, e.Color, col, scol);
-  S_Attr(e.att.Attr);
-  S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
-}
-
-void TJGdata::S_EntSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  const TJwwEntSld4& e = EntSld4[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendSolidColor(*this, e.att, e.Color, col, scol);
-  S_Attr(e.att.Attr);
-  S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
-}
-
-void TJGdata::S_EntSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  const TJwwEntSldC& e = EntSldC[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendSolidColor(*this, e.att, e.Color, col, scol);
-  S_Attr(e.att.Attr);
-  S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-}
-
-void TJGdata::S_EntSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid) {
-  const TJwwEntSldC& e = EntSldE[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendSolidColor(*this, e.att, e.Color, col, scol);
-  S_Wid(Pick(wid, e.att.Wid));
-  S_Attr(e.att.Attr);
-  S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-}
-
-void TJGdata::S_EntSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  const TJwwEntSldD& e = EntSldO[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendSolidColor(*this, e.att, e.Color, col, scol);
-  S_Attr(e.att.Attr);
-  S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-}
-
-void TJGdata::S_EntSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol) {
-  const TJwwEntSldD& e = EntSldG[static_cast<size_t>(no)];
-  SendLayer(*this, e.att, lgrp, lay);
-  SendSolidColor(*this, e.att, e.Color, col, scol);
-  S_Attr(e.att.Attr);
-  S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-}
+using reemission::S_EntLinep;
+using reemission::S_EntSend;
+using reemission::TEntOverrides;
 
 // ---- the walks over the drawing-order list --------------------------------------------------------------
-
-void TJGdata::S_EntSend(const TJwwEntNo& entry, const TEntOverrides& o) {
-  const int32_t no = entry.no;
-  switch (entry.yn) {
-    case kKindLine:
-      if (Exists(no, EntLineN, EntLine)) S_EntLine(no, o.lgrp, o.lay, o.col, o.ltp, o.wid);
-      break;
-    case kKindCircle:
-      if (Exists(no, EntCircN, EntCirc)) S_EntCircle(no, o.lgrp, o.lay, o.col, o.ltp, o.wid);
-      break;
-    case kKindArc:
-      if (Exists(no, EntArcN, EntArc)) S_EntArc(no, o.lgrp, o.lay, o.col, o.ltp, o.wid);
-      break;
-    case kKindText:
-      if (Exists(no, EntTextN, EntText)) S_EntText(no, o.lgrp, o.lay, o.mcol, o.mbs);
-      break;
-    case kKindPoint:
-      if (Exists(no, EntPntN, EntPnt)) S_EntTen(no, o.lgrp, o.lay, o.col, o.wid);
-      break;
-    case kKindMark:
-      if (Exists(no, EntMarkN, EntMark)) S_EntMark(no, o.lgrp, o.lay, o.col, o.wid);
-      break;
-    case kKindDim:
-      if (Exists(no, EntDimN, EntDim)) S_EntDim(no, o.lgrp, o.lay, o.col, o.ltp, o.wid, o.mcol, o.mbs);
-      break;
-    case kKindSolid2:
-      if (Exists(no, EntSld2N, EntSld2)) S_EntSolid2(no, o.lgrp, o.lay, o.col, o.scol, o.wid);
-      break;
-    case kKindSolid3:
-      if (Exists(no, EntSld3N, EntSld3)) S_EntSolid3(no, o.lgrp, o.lay, o.col, o.scol);
-      break;
-    case kKindSolid4:
-      if (Exists(no, EntSld4N, EntSld4)) S_EntSolid4(no, o.lgrp, o.lay, o.col, o.scol);
-      break;
-    case kKindSolidC:
-      if (Exists(no, EntSldCN, EntSldC)) S_EntSolidC(no, o.lgrp, o.lay, o.col, o.scol);
-      break;
-    case kKindSolidE:
-      if (Exists(no, EntSldEN, EntSldE)) S_EntSolidD(no, o.lgrp, o.lay, o.col, o.scol, o.wid);
-      break;
-    case kKindSolidO:
-      if (Exists(no, EntSldON, EntSldO)) S_EntSolidO(no, o.lgrp, o.lay, o.col, o.scol);
-      break;
-    case kKindSolidG:
-      if (Exists(no, EntSldGN, EntSldG)) S_EntSolidG(no, o.lgrp, o.lay, o.col, o.scol);
-      break;
-    default:  // block inserts are never sent; unknown codes are passed over
-      break;
-  }
-}
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) {
@@ -294,7 +271,7 @@ bool TJGdata::SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
   bool stop = false;
   for (int32_t i = 0; i < n && !stop; ++i) {
     stop = i % kEscEvery == 0 && EscapePressed();
-    if (!stop) S_EntSend(EntNo[static_cast<size_t>(i)], o);
+    if (!stop) S_EntSend(*this, EntNo[static_cast<size_t>(i)], o);
   }
   if (stop) StopJwwGaibu();
   S_LGrp(CurLGrp);
@@ -329,13 +306,13 @@ bool TJGdata::SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_
     }
     const TJwwEntNo& entry = EntNo[static_cast<size_t>(i)];
     if (entry.yn != kKindLine) {
-      S_EntSend(entry, o);
+      S_EntSend(*this, entry, o);
     } else if (const TJwwEntLine* line = LineAt(*this, i); line != nullptr) {
       if (line->CrvNo > 0) {
         curveLines.push_back({line->CrvNo, i});
         largest = std::max(largest, line->CrvNo);
       } else {
-        S_EntLinep(entry.no, i, open, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+        S_EntLinep(*this, *line, i, open, o);
       }
     }
   }
@@ -356,8 +333,7 @@ bool TJGdata::SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_
         // The look-ahead sees the next line of this curve right after `pos`; after the last one, nothing.
         const bool more = t + 1 < count && curveLines[t + 1].crv == k;
         const int32_t pos = more ? curveLines[t + 1].pos - 1 : n + 1;
-        const int32_t no = EntNo[static_cast<size_t>(curveLines[t].pos)].no;
-        S_EntLinep(no, pos, open, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+        S_EntLinep(*this, *LineAt(*this, curveLines[t].pos), pos, open, o);
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
@@ -47,8 +48,7 @@ int32_t HexDigitOf(std::u16string_view t0) {
 
 // The cc value of a text: the third character of the keyword, a decimal digit 0 to 8, else 0.
 int32_t CcDigitOf(std::u16string_view t0) {
-  const int32_t value = TextToInt(After(t0, 2).substr(0, 1));
-  return value >= 0 && value <= 8 ? value : 0;
+  return acceptance::CcInRange(TextToInt(After(t0, 2).substr(0, 1)));
 }
 
 // A name written behind its keyword, followed by the further tokens of the line, each after one space.
@@ -292,7 +292,7 @@ bool TJGdata::ReadAttributeLine(const TLineTokens& t) {
   } else if (StartsWith(t0, u"lc")) {
     TakeFirst(w_FlgCol, CurCol, value);
     w_Col = value;
-    if (value == 10 && t.Count() >= 2) w_SlCol = t.Int(1);  // the RGB colour of solids
+    if (value == acceptance::kSolidColor && t.Count() >= 2) w_SlCol = t.Int(1);  // the RGB colour of solids
   } else if (StartsWith(t0, u"lt")) {
     TakeFirst(w_FlgLtp, CurLtp, value);
     w_Ltp = value;

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TriangleSearch.h"
+#include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
+#include "fill/TriangleSearch.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Platform.h"
 
@@ -25,32 +26,17 @@ void CheckCount(int32_t count, const std::vector<T>& array) {
 // Every count fits its array, the counts add up to the drawing order, and every drawing-order entry names an
 // element that exists.
 void CheckModel(const TJGdata& jg) {
-  const int32_t counts[16] = {0,           jg.EntLineN, jg.EntCircN, jg.EntArcN,  jg.EntTextN, jg.EntPntN,
-                              jg.EntMarkN, jg.EntDimN,  jg.EntBlkN,  jg.EntSld2N, jg.EntSld3N, jg.EntSld4N,
-                              jg.EntSldCN, jg.EntSldEN, jg.EntSldON, jg.EntSldGN};
   CheckCount(jg.EntN, jg.EntNo);
-  CheckCount(jg.EntLineN, jg.EntLine);
-  CheckCount(jg.EntCircN, jg.EntCirc);
-  CheckCount(jg.EntArcN, jg.EntArc);
-  CheckCount(jg.EntTextN, jg.EntText);
-  CheckCount(jg.EntPntN, jg.EntPnt);
-  CheckCount(jg.EntMarkN, jg.EntMark);
-  CheckCount(jg.EntDimN, jg.EntDim);
-  CheckCount(jg.EntBlkN, jg.EntBlk);
-  CheckCount(jg.EntSld2N, jg.EntSld2);
-  CheckCount(jg.EntSld3N, jg.EntSld3);
-  CheckCount(jg.EntSld4N, jg.EntSld4);
-  CheckCount(jg.EntSldCN, jg.EntSldC);
-  CheckCount(jg.EntSldEN, jg.EntSldE);
-  CheckCount(jg.EntSldON, jg.EntSldO);
-  CheckCount(jg.EntSldGN, jg.EntSldG);
   int64_t total = 0;
-  for (int32_t kind = 1; kind <= 15; ++kind) total += counts[kind];
+  for (int32_t kind = kKindLine; kind <= kKindSolidG; ++kind) {
+    VisitKind(jg, kind, [&total](const auto& array, int32_t count) {
+      CheckCount(count, array);
+      total += count;
+    });
+  }
   FUZZ_CHECK(total == jg.EntN);
   for (int32_t i = 0; i < jg.EntN; ++i) {
-    const TJwwEntNo& entry = jg.EntNo[static_cast<size_t>(i)];
-    FUZZ_CHECK(entry.yn >= 1 && entry.yn <= 15);
-    FUZZ_CHECK(entry.no >= 0 && entry.no < counts[entry.yn]);
+    FUZZ_CHECK(VisitEntity(jg, jg.EntNo[static_cast<size_t>(i)], [](const auto&) {}));
   }
 }
 

@@ -8,7 +8,7 @@ packages=(
   wine wine64 fonts-wine                                           # running it on Linux
   xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic          # the dialog in an X server, screenshots
   locales                                                          # a Japanese locale for Wine (the dialog's texts)
-  librsvg2-bin zip python3 python3-markdown                        # pictures, the release package, checks
+  librsvg2-bin zip python3 python3-markdown pkg-config            # pictures, the release package, checks
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,17 +30,34 @@ inline std::vector<std::string> CommandLines(const TJGdata& jg) {
 }
 
 struct CommandCase {
-  const char* name;
+  const char* name;  // says what the case shows; also its test name, each other character taken as "_"
   std::function<void(TJGdata&)> run;
   std::vector<std::string> lines;
 };
 
-inline void ExpectLines(const std::vector<CommandCase>& cases) {
-  const SeparatorScope point(u'.');
-  for (const CommandCase& c : cases) {
-    TJGdata jg;
-    jg.S_Init();
-    c.run(jg);
-    EXPECT_EQ(CommandLines(jg), c.lines) << c.name;
+// GoogleTest shows a case by its name rather than its bytes.
+inline void PrintTo(const CommandCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// A table of CommandCase rows becomes one named test per row, which fails and reruns on its own:
+//   TEST_P(CommandTable, WritesItsLines) { RunCommandCase(GetParam()); }   (once per test program)
+//   INSTANTIATE_TEST_SUITE_P(TableName, CommandTable, ::testing::ValuesIn(kRows), CommandCaseName);
+class CommandTable : public ::testing::TestWithParam<CommandCase> {};
+
+inline std::string CommandCaseName(const ::testing::TestParamInfo<CommandCase>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
+  return name;
+}
+
+// Runs the case's commands on a fresh object after S_Init, numbers with "." as decimal separator.
+inline void RunCommandCase(const CommandCase& c) {
+  const SeparatorScope point(u'.');
+  TJGdata jg;
+  jg.S_Init();
+  c.run(jg);
+  EXPECT_EQ(CommandLines(jg), c.lines);
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/TriangleSearch.h"
 #include "exchange/JwwGaibu.h"
+#include "fill/TriangleSearch.h"
 #include "util/MyFunc.h"
 
 namespace literal {

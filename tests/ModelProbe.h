@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/ReEmitters.h"
 
 struct TJGdataProbe {
   static bool& w_FlgLGrp(TJGdata& g) { return g.w_FlgLGrp; }
@@ -39,10 +40,11 @@ struct TJGdataProbe {
   // The private re-emission steps, for the plain curve pass that tests and benchmarks compare against.
   static void S_EntLinep(TJGdata& g, int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay,
                          int32_t col, int32_t ltp, int32_t wid) {
-    g.S_EntLinep(no, pos, crv, lgrp, lay, col, ltp, wid);
+    reemission::S_EntLinep(g, g.EntLine[static_cast<size_t>(no)], pos, crv,
+                           {lgrp, lay, col, ltp, wid, 0, 0, 0});
   }
   static void S_EntSend(TJGdata& g, const TJwwEntNo& entry, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                         int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
-    g.S_EntSend(entry, {a1, a2, a3, a4, a5, a6, a7, a8});
+    reemission::S_EntSend(g, entry, {a1, a2, a3, a4, a5, a6, a7, a8});
   }
 };

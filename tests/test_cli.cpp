@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/FillJob.h"
 #include "app/Unit1.h"
 #include "cli/Cli.h"
 #include "cli/Json.h"
@@ -20,6 +19,7 @@
 #include "cli/PreviewShapes.h"
 #include "cli/StandardStream.h"
 #include "cli/Svg.h"
+#include "fill/FillJob.h"
 #include "platform/Platform.h"
 
 #ifdef _WIN32

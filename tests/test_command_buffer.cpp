@@ -30,187 +30,192 @@ class AnswerFile : public ::testing::Test {
 
 }  // namespace
 
-TEST(AttributeCommands, CacheWritesOnlyWhatTheHostLacks) {
-  ExpectLines({
-      {"same colour twice, then another",
-       [](TJGdata& g) {
-         g.S_Col(5, 0);
-         g.S_Col(5, 0);
-         g.S_Col(6, 0);
-       },
-       {"lc5", "lc6"}},
-      {"a written layer group forces the next layer",
-       [](TJGdata& g) {
-         g.S_LGrp(2);
-         g.S_Lay(0);
-         g.S_LGrp(2);
-         g.S_Lay(0);
-         g.S_LGrp(11);
-         g.S_Lay(0);
-       },
-       {"lg2", "ly0", "lgB", "ly0"}},
-      {"hex digits of layer group and layer",
-       [](TJGdata& g) {
-         g.S_LGrp(15);
-         g.S_Lay(10);
-         g.S_LGrp(-1);
-       },
-       {"lgF", "lyA", "lgFFFFFFFF"}},
-      {"first command after S_Init is written even at the default value",
-       [](TJGdata& g) {
-         g.S_Col(1, 0);
-         g.S_Ltp(1, 0);
-         g.S_Mbs(0);
-         g.S_PCol(1, 0);
-         g.S_SCol(0);
-       },
-       {"lc1", "lt1", "cc0", "pn1", "lc10 0"}},
-      {"list positions: colours and line types",
-       [](TJGdata& g) {
-         g.CurCol = 7;
-         g.CurLtp = 4;
-         g.S_Col(12, 1);
-         g.S_Col(0, 1);
-         g.S_Col(265, 1);
-         g.S_Col(9, 1);
-         g.S_Ltp(10, 1);
-         g.S_Ltp(19, 1);
-         g.S_Ltp(-3, 1);
-         g.S_Ltp(18, 1);
-         g.S_PCol(25, 1);
-         g.S_Col(12, 0);
-       },
-       {"lc103", "lc7", "lc356", "lc9", "lt11", "lt31", "lt4", "lt19", "pn116", "lc12"}},
-      {"width only for a host that sent one", [](TJGdata& g) { g.S_Wid(5); }, {}},
-      {"width -1 is the host's, out of range is 0",
-       [](TJGdata& g) {
-         g.WidF = true;
-         g.CurWid = 3;
-         g.S_Wid(-1);
-         g.S_Wid(30001);
-         g.S_Wid(-2);
-         g.S_Wid(30000);
-       },
-       {"lw3", "lw0", "lw30000"}},
-      {"cc outside 0 to 8 is 0",
-       [](TJGdata& g) {
-         g.S_Mbs(9);
-         g.S_Mbs(-1);
-         g.S_Mbs(8);
-       },
-       {"cc0", "cc8"}},
-      {"attribute marks are not cached",
-       [](TJGdata& g) {
-         g.S_Attr(24);
-         g.S_Attr(31);
-         g.S_Attr(0);
-         g.S_Attr(8);
-         g.S_Attr(8 | 32);
-         g.S_Attr(true, false, false, true, true);
-         g.S_Attr(0, 2, 0, 5, 0);
-       },
-       {"z5", "z1", "z2", "z3", "z5", "z4", "z4", "z1", "z5", "z2", "z4"}},
-  });
+TEST_P(CommandTable, WritesItsLines) {
+  RunCommandCase(GetParam());
 }
 
-TEST(AttributeCommands, SolidColourAndLineColourShareTheColourCommand) {
-  ExpectLines({
-      {"a line colour makes the same solid colour due again",
-       [](TJGdata& g) {
-         g.S_SCol(255);
-         g.S_SCol(255);
-         g.S_Col(5, 0);
-         g.S_SCol(255);
-         g.S_Col(5, 0);
-         g.S_SColRGB(255, 0, 0);
-       },
-       {"lc10 255", "lc5", "lc10 255", "lc5", "lc10 255"}},
-      {"S_Col clears the solid flag: colour 10 with the cached RGB is complete",
-       [](TJGdata& g) {
-         g.S_Col(10, 0);
-         g.S_SCol(0);
-         g.S_SCol(1);
-       },
-       {"lc10", "lc10 1"}},
-      {"a solid colour records line colour 10",
-       [](TJGdata& g) {
-         g.S_SCol(7);
-         g.S_Col(10, 0);
-       },
-       {"lc10 7"}},
-      {"RGB out of range is 0",
-       [](TJGdata& g) {
-         g.S_SCol(-5);
-         g.S_SCol(16777216);
-         g.S_SCol(16777215);
-         g.S_SColRGB(0, 0, 255);
-         g.S_SColRGB(300, 0, 0);
-         g.S_SColRGB(1, -1, 2);
-       },
-       {"lc10 0", "lc10 16777215", "lc10 16711680", "lc10 0", "lc10 131073"}},
-  });
-}
+const CommandCase kCacheWritesOnlyWhatTheHostLacks[] = {
+    {"same colour twice, then another",
+     [](TJGdata& g) {
+       g.S_Col(5, 0);
+       g.S_Col(5, 0);
+       g.S_Col(6, 0);
+     },
+     {"lc5", "lc6"}},
+    {"a written layer group forces the next layer",
+     [](TJGdata& g) {
+       g.S_LGrp(2);
+       g.S_Lay(0);
+       g.S_LGrp(2);
+       g.S_Lay(0);
+       g.S_LGrp(11);
+       g.S_Lay(0);
+     },
+     {"lg2", "ly0", "lgB", "ly0"}},
+    {"hex digits of layer group and layer",
+     [](TJGdata& g) {
+       g.S_LGrp(15);
+       g.S_Lay(10);
+       g.S_LGrp(-1);
+     },
+     {"lgF", "lyA", "lgFFFFFFFF"}},
+    {"first command after S_Init is written even at the default value",
+     [](TJGdata& g) {
+       g.S_Col(1, 0);
+       g.S_Ltp(1, 0);
+       g.S_Mbs(0);
+       g.S_PCol(1, 0);
+       g.S_SCol(0);
+     },
+     {"lc1", "lt1", "cc0", "pn1", "lc10 0"}},
+    {"list positions: colours and line types",
+     [](TJGdata& g) {
+       g.CurCol = 7;
+       g.CurLtp = 4;
+       g.S_Col(12, 1);
+       g.S_Col(0, 1);
+       g.S_Col(265, 1);
+       g.S_Col(9, 1);
+       g.S_Ltp(10, 1);
+       g.S_Ltp(19, 1);
+       g.S_Ltp(-3, 1);
+       g.S_Ltp(18, 1);
+       g.S_PCol(25, 1);
+       g.S_Col(12, 0);
+     },
+     {"lc103", "lc7", "lc356", "lc9", "lt11", "lt31", "lt4", "lt19", "pn116", "lc12"}},
+    {"width only for a host that sent one", [](TJGdata& g) { g.S_Wid(5); }, {}},
+    {"width -1 is the host's, out of range is 0",
+     [](TJGdata& g) {
+       g.WidF = true;
+       g.CurWid = 3;
+       g.S_Wid(-1);
+       g.S_Wid(30001);
+       g.S_Wid(-2);
+       g.S_Wid(30000);
+     },
+     {"lw3", "lw0", "lw30000"}},
+    {"cc outside 0 to 8 is 0",
+     [](TJGdata& g) {
+       g.S_Mbs(9);
+       g.S_Mbs(-1);
+       g.S_Mbs(8);
+     },
+     {"cc0", "cc8"}},
+    {"attribute marks are not cached",
+     [](TJGdata& g) {
+       g.S_Attr(24);
+       g.S_Attr(31);
+       g.S_Attr(0);
+       g.S_Attr(8);
+       g.S_Attr(8 | 32);
+       g.S_Attr(true, false, false, true, true);
+       g.S_Attr(0, 2, 0, 5, 0);
+     },
+     {"z5", "z1", "z2", "z3", "z5", "z4", "z4", "z1", "z5", "z2", "z4"}},
+};
+INSTANTIATE_TEST_SUITE_P(CacheWritesOnlyWhatTheHostLacks, CommandTable,
+                         ::testing::ValuesIn(kCacheWritesOnlyWhatTheHostLacks), CommandCaseName);
 
-TEST(AttributeCommands, FontAndTextKind) {
-  ExpectLines({
-      {"font keyword with its double quote; the default font is cached after the first send",
-       [](TJGdata& g) {
-         g.S_Font(U("<ＭＳ ゴシック>"));
-         g.S_Font(U("<ＭＳ ゴシック>"));
-         g.S_Font(U("ＭＳ 明朝"));
-         g.S_Font(U("ＭＳ 明朝"));
-       },
-       {"cn\"$<ＭＳ ゴシック>", "cn\"$ＭＳ 明朝"}},
-      {"empty and <> take the host's font; texts compare case-sensitively",
-       [](TJGdata& g) {
-         g.CurFont = u"Arial";
-         g.S_Font(u"");
-         g.S_Font(u"<>");
-         g.S_Font(u"arial");
-       },
-       {"cn\"$Arial", "cn\"$arial"}},
-      {"no host font leaves the keyword alone", [](TJGdata& g) { g.S_Font(u"<>"); }, {"cn\"$"}},
-      {"a host kind is written once whatever the sizes",
-       [](TJGdata& g) {
-         g.S_Mjs(3, 1, 1, 1, 1, 0);
-         g.S_Mjs(3, 9, 9, 9, 9, 0);
-         g.S_Mjs(4, 9, 9, 9, 9, 0);
-       },
-       {"cn3", "cn4"}},
-      {"the free kind carries its sizes and colour",
-       [](TJGdata& g) {
-         g.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
-         g.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
-         g.S_Mjs(0, 2.5, 2.5, 0, 2, 0);
-         g.S_Mjs(0, 2.5, 2.5, 0.25, 2, 0);
-         g.S_Mjs(0, 2.5, 2.5, 0.25, 10, 1);
-       },
-       {"cn0 2.5 2.5 0 1", "cn0 2.5 2.5 0 2", "cn0 2.5 2.5 0.25 2", "cn0 2.5 2.5 0.25 101"}},
-      {"a host kind keeps the free kind's cache",
-       [](TJGdata& g) {
-         g.S_Mjs(0, 3, 3, 0, 1, 0);
-         g.S_Mjs(2, 0, 0, 0, 0, 0);
-         g.S_Mjs(0, 3, 3, 0, 1, 0);
-       },
-       {"cn0 3 3 0 1", "cn2", "cn0 3 3 0 1"}},
-      {"kind out of range with host kind 0 takes the host's free kind",
-       [](TJGdata& g) {
-         g.CurMjs = 0;
-         g.CurMjsW = 4;
-         g.CurMjsH = 5;
-         g.CurMjsD = 0.5;
-         g.CurMjsC = 3;
-         g.S_Mjs(11, 1, 1, 1, 1, 0);
-       },
-       {"cn0 4 5 0.5 3"}},
-      {"kind out of range with a host kind takes that kind",
-       [](TJGdata& g) {
-         g.CurMjs = 6;
-         g.S_Mjs(-1, 1, 1, 1, 1, 0);
-       },
-       {"cn6"}},
-  });
-}
+const CommandCase kSolidColourAndLineColourShareTheColourCommand[] = {
+    {"a line colour makes the same solid colour due again",
+     [](TJGdata& g) {
+       g.S_SCol(255);
+       g.S_SCol(255);
+       g.S_Col(5, 0);
+       g.S_SCol(255);
+       g.S_Col(5, 0);
+       g.S_SColRGB(255, 0, 0);
+     },
+     {"lc10 255", "lc5", "lc10 255", "lc5", "lc10 255"}},
+    {"S_Col clears the solid flag: colour 10 with the cached RGB is complete",
+     [](TJGdata& g) {
+       g.S_Col(10, 0);
+       g.S_SCol(0);
+       g.S_SCol(1);
+     },
+     {"lc10", "lc10 1"}},
+    {"a solid colour records line colour 10",
+     [](TJGdata& g) {
+       g.S_SCol(7);
+       g.S_Col(10, 0);
+     },
+     {"lc10 7"}},
+    {"RGB out of range is 0",
+     [](TJGdata& g) {
+       g.S_SCol(-5);
+       g.S_SCol(16777216);
+       g.S_SCol(16777215);
+       g.S_SColRGB(0, 0, 255);
+       g.S_SColRGB(300, 0, 0);
+       g.S_SColRGB(1, -1, 2);
+     },
+     {"lc10 0", "lc10 16777215", "lc10 16711680", "lc10 0", "lc10 131073"}},
+};
+INSTANTIATE_TEST_SUITE_P(SolidColourAndLineColourShareTheColourCommand, CommandTable,
+                         ::testing::ValuesIn(kSolidColourAndLineColourShareTheColourCommand),
+                         CommandCaseName);
+
+const CommandCase kFontAndTextKind[] = {
+    {"font keyword with its double quote; the default font is cached after the first send",
+     [](TJGdata& g) {
+       g.S_Font(U("<ＭＳ ゴシック>"));
+       g.S_Font(U("<ＭＳ ゴシック>"));
+       g.S_Font(U("ＭＳ 明朝"));
+       g.S_Font(U("ＭＳ 明朝"));
+     },
+     {"cn\"$<ＭＳ ゴシック>", "cn\"$ＭＳ 明朝"}},
+    {"empty and <> take the host's font; texts compare case-sensitively",
+     [](TJGdata& g) {
+       g.CurFont = u"Arial";
+       g.S_Font(u"");
+       g.S_Font(u"<>");
+       g.S_Font(u"arial");
+     },
+     {"cn\"$Arial", "cn\"$arial"}},
+    {"no host font leaves the keyword alone", [](TJGdata& g) { g.S_Font(u"<>"); }, {"cn\"$"}},
+    {"a host kind is written once whatever the sizes",
+     [](TJGdata& g) {
+       g.S_Mjs(3, 1, 1, 1, 1, 0);
+       g.S_Mjs(3, 9, 9, 9, 9, 0);
+       g.S_Mjs(4, 9, 9, 9, 9, 0);
+     },
+     {"cn3", "cn4"}},
+    {"the free kind carries its sizes and colour",
+     [](TJGdata& g) {
+       g.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
+       g.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
+       g.S_Mjs(0, 2.5, 2.5, 0, 2, 0);
+       g.S_Mjs(0, 2.5, 2.5, 0.25, 2, 0);
+       g.S_Mjs(0, 2.5, 2.5, 0.25, 10, 1);
+     },
+     {"cn0 2.5 2.5 0 1", "cn0 2.5 2.5 0 2", "cn0 2.5 2.5 0.25 2", "cn0 2.5 2.5 0.25 101"}},
+    {"a host kind keeps the free kind's cache",
+     [](TJGdata& g) {
+       g.S_Mjs(0, 3, 3, 0, 1, 0);
+       g.S_Mjs(2, 0, 0, 0, 0, 0);
+       g.S_Mjs(0, 3, 3, 0, 1, 0);
+     },
+     {"cn0 3 3 0 1", "cn2", "cn0 3 3 0 1"}},
+    {"kind out of range with host kind 0 takes the host's free kind",
+     [](TJGdata& g) {
+       g.CurMjs = 0;
+       g.CurMjsW = 4;
+       g.CurMjsH = 5;
+       g.CurMjsD = 0.5;
+       g.CurMjsC = 3;
+       g.S_Mjs(11, 1, 1, 1, 1, 0);
+     },
+     {"cn0 4 5 0.5 3"}},
+    {"kind out of range with a host kind takes that kind",
+     [](TJGdata& g) {
+       g.CurMjs = 6;
+       g.S_Mjs(-1, 1, 1, 1, 1, 0);
+     },
+     {"cn6"}},
+};
+INSTANTIATE_TEST_SUITE_P(FontAndTextKind, CommandTable, ::testing::ValuesIn(kFontAndTextKind),
+                         CommandCaseName);
 
 TEST(AttributeCommands, CacheStateAfterWriting) {
   TJGdata jg;
@@ -233,34 +238,36 @@ TEST(AttributeCommands, CacheStateAfterWriting) {
   EXPECT_EQ(jg.t_MemN, 1);
 }
 
-TEST(CommandBuffer, CommentAreaAndNumberFormats) {
-  ExpectLines({
-      {"comment and area",
-       [](TJGdata& g) {
-         g.S_Comment(U("三角形が見つかりません"));
-         g.AreaX1 = 0;
-         g.AreaY1 = -2.25;
-         g.AreaX2 = 1.0 / 3;
-         g.AreaY2 = 1189;
-         g.S_Area();
-       },
-       {"h#三角形が見つかりません", "hn 0 -2.25 0.333333333333333 1189"}},
-      {"fixed and scientific, 15 digits",
-       [](TJGdata& g) {
-         g.AreaX1 = 1e-4;
-         g.AreaY1 = 9e-5;
-         g.AreaX2 = 123456789012345;
-         g.AreaY2 = 1e15;
-         g.S_Area();
-         g.AreaX1 = 1.5e20;
-         g.AreaY1 = -2.0 / 3;
-         g.AreaX2 = 0.1 + 0.2;
-         g.AreaY2 = -1.2e-4;
-         g.S_Area();
-       },
-       {"hn 0.0001 9E-5 123456789012345 1E15", "hn 1.5E20 -0.666666666666667 0.3 -0.00012"}},
-  });
+const CommandCase kCommentAreaAndNumberFormats[] = {
+    {"comment and area",
+     [](TJGdata& g) {
+       g.S_Comment(U("三角形が見つかりません"));
+       g.AreaX1 = 0;
+       g.AreaY1 = -2.25;
+       g.AreaX2 = 1.0 / 3;
+       g.AreaY2 = 1189;
+       g.S_Area();
+     },
+     {"h#三角形が見つかりません", "hn 0 -2.25 0.333333333333333 1189"}},
+    {"fixed and scientific, 15 digits",
+     [](TJGdata& g) {
+       g.AreaX1 = 1e-4;
+       g.AreaY1 = 9e-5;
+       g.AreaX2 = 123456789012345;
+       g.AreaY2 = 1e15;
+       g.S_Area();
+       g.AreaX1 = 1.5e20;
+       g.AreaY1 = -2.0 / 3;
+       g.AreaX2 = 0.1 + 0.2;
+       g.AreaY2 = -1.2e-4;
+       g.S_Area();
+     },
+     {"hn 0.0001 9E-5 123456789012345 1E15", "hn 1.5E20 -0.666666666666667 0.3 -0.00012"}},
+};
+INSTANTIATE_TEST_SUITE_P(CommentAreaAndNumberFormats, CommandTable,
+                         ::testing::ValuesIn(kCommentAreaAndNumberFormats), CommandCaseName);
 
+TEST(CommandBuffer, CommentAreaAndNumberFormats) {
   // The locale's separator reaches every real number, and only those.
   const SeparatorScope comma(u',');
   TJGdata jg;
@@ -274,35 +281,35 @@ TEST(CommandBuffer, CommentAreaAndNumberFormats) {
             (std::vector<std::string>{"hn 1,5 2,5E-7 0 0", "cn0 2,5 2 0,5 1", "sl 0,5 0 1 0 0 1,25"}));
 }
 
-TEST(CommandBuffer, CallerTextsCannotSplitTheirCommand) {
-  ExpectLines({
-      {"CR and LF are taken out of every caller's text",
-       [](TJGdata& g) {
-         g.SendMem(u"ab\r\nlg5");
-         g.S_Comment(u"x\nhq\r");
-         g.S_Font(u"Ari\r\nal");
-         g.S_Font(u"Arial");
-         g.S_Text(0, 0, 0, 1, 0, u"a\nb");
-         g.S_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"\r\nmm\n");
-       },
-       {"ablg5", "h#xhq", "cn\"$Arial", "ch 0 0 1 0 \"ab", "msg", "0 0 1 0", "cs 0 0 1 0 \"mm"}},
-      {"a text of line breaks only is empty",
-       [](TJGdata& g) {
-         g.CurFont = u"F";
-         g.S_Font(u"\r\n");
-         g.S_Text(0, 0, 0, 1, 0, u"\r\n");
-         g.S_Dim(0, 0, 2, 0, 0, 0, 1, 0, u"\n");
-       },
-       {"cn\"$F", "msg", "0 0 2 0", "cs 0 0 1 0 \"2"}},
-      {"other texts pass unchanged, a final double quote too",
-       [](TJGdata& g) {
-         g.SendMem(u"");
-         g.SendMem(u" x \"");
-         g.SendMem(u"\t");
-       },
-       {"", " x \"", "\t"}},
-  });
-}
+const CommandCase kCallerTextsCannotSplitTheirCommand[] = {
+    {"CR and LF are taken out of every caller's text",
+     [](TJGdata& g) {
+       g.SendMem(u"ab\r\nlg5");
+       g.S_Comment(u"x\nhq\r");
+       g.S_Font(u"Ari\r\nal");
+       g.S_Font(u"Arial");
+       g.S_Text(0, 0, 0, 1, 0, u"a\nb");
+       g.S_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"\r\nmm\n");
+     },
+     {"ablg5", "h#xhq", "cn\"$Arial", "ch 0 0 1 0 \"ab", "msg", "0 0 1 0", "cs 0 0 1 0 \"mm"}},
+    {"a text of line breaks only is empty",
+     [](TJGdata& g) {
+       g.CurFont = u"F";
+       g.S_Font(u"\r\n");
+       g.S_Text(0, 0, 0, 1, 0, u"\r\n");
+       g.S_Dim(0, 0, 2, 0, 0, 0, 1, 0, u"\n");
+     },
+     {"cn\"$F", "msg", "0 0 2 0", "cs 0 0 1 0 \"2"}},
+    {"other texts pass unchanged, a final double quote too",
+     [](TJGdata& g) {
+       g.SendMem(u"");
+       g.SendMem(u" x \"");
+       g.SendMem(u"\t");
+     },
+     {"", " x \"", "\t"}},
+};
+INSTANTIATE_TEST_SUITE_P(CallerTextsCannotSplitTheirCommand, CommandTable,
+                         ::testing::ValuesIn(kCallerTextsCannotSplitTheirCommand), CommandCaseName);
 
 TEST(CommandBuffer, GrowsInChunksOfAThousand) {
   TJGdata jg;

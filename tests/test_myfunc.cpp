@@ -497,3 +497,15 @@ TEST(MyFunc, MakeRGBCarriesWithoutMasking) {
 }
 
 }  // namespace
+
+// The executable's folder and the settings file's path are derived from the executable's path.
+TEST(MyFunc, FolderOfAndWithExtension) {
+  EXPECT_EQ(FolderOf(u"/opt/tool/vokta.exe"), u"/opt/tool/");
+  EXPECT_EQ(FolderOf(u"vokta.exe"), u"");
+  EXPECT_EQ(WithExtension(u"/opt/tool/vokta.exe", u".dat"), u"/opt/tool/vokta.dat");
+  EXPECT_EQ(WithExtension(u"/opt/v1.2/vokta", u".dat"), u"/opt/v1.2/vokta.dat");  // a dot in a folder's name
+#ifdef _WIN32
+  EXPECT_EQ(FolderOf(u"C:\\tools\\vokta.exe"), u"C:\\tools\\");
+  EXPECT_EQ(FolderOf(u"C:vokta.exe"), u"C:");
+#endif
+}

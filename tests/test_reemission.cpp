@@ -8,12 +8,14 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "CommandLines.h"
 #include "ModelProbe.h"
 #include "PlainEntAllp.h"
 #include "TestSupport.h"
+#include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
@@ -456,72 +458,45 @@ std::string Survivors(const TJGdata& g, const TJwwEntNo& e) {
            num(t.x1) + num(t.y1) + num(t.x2) + num(t.y2) + N(t.fo) + "|" + N(t.st);
   };
   const auto rgb = [](const auto& solid) { return solid.att.Col == 10 ? std::to_string(solid.Color) : ""; };
-  const size_t i = static_cast<size_t>(e.no);
-  const std::string s = std::to_string(e.yn) + ": ";
-  switch (e.yn) {
-    case kKindLine: {
-      const TJwwEntLine& x = g.EntLine[i];
-      return s + att(x.att, true, true, true) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) +
-             num(x.y2);
+  std::string s = std::to_string(e.yn) + ": ";
+  VisitEntity(g, e, [&](const auto& x) {
+    using Record = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<Record, TJwwEntLine>) {
+      s += att(x.att, true, true, true) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) + num(x.y2);
+    } else if constexpr (std::is_same_v<Record, TJwwEntCircle>) {
+      s += att(x.att, true, true, true) + marks(x.att.Attr) + num(x.cx) + num(x.cy) + num(x.cr);
+    } else if constexpr (std::is_same_v<Record, TJwwEntArc>) {
+      s += att(x.att, true, true, true) + marks(x.att.Attr) + num(x.cx) + num(x.cy) + num(x.cr) + num(x.sa) +
+           num(x.ea) + num(x.he) + num(x.ka);
+    } else if constexpr (std::is_same_v<Record, TJwwEntText>) {
+      s += att(x.att, true, false, false) + marks(x.att.Attr) + text(x);
+    } else if constexpr (std::is_same_v<Record, TJwwEntPnt>) {
+      s += att(x.att, true, false, true) + marks(x.att.Attr) + num(x.px) + num(x.py);
+    } else if constexpr (std::is_same_v<Record, TJwwEntMark>) {
+      s += att(x.att, true, false, true) + marks(x.att.Attr) + num(x.px) + num(x.py) + num(x.bai) +
+           num(x.ang) + std::to_string(x.cod);
+    } else if constexpr (std::is_same_v<Record, TJwwEntDim>) {
+      s += att(x.att, false, false, false) + marks(x.att.Attr | x.lin.att.Attr) +
+           att(x.lin.att, true, true, true) + num(x.lin.x1) + num(x.lin.y1) + num(x.lin.x2) + num(x.lin.y2) +
+           att(x.txt.att, true, false, false) + text(x.txt);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSld2>) {
+      s += att(x.att, true, false, true) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) + num(x.y2) +
+           rgb(x);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSld3>) {
+      s += att(x.att, true, false, false) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) +
+           num(x.y2) + num(x.x3) + num(x.y3) + rgb(x);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSld4>) {
+      s += att(x.att, true, false, false) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) +
+           num(x.y2) + num(x.x3) + num(x.y3) + num(x.x4) + num(x.y4) + rgb(x);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSldC>) {  // "sc", and "se" which carries a width
+      s += att(x.att, true, false, e.yn == kKindSolidE) + marks(x.att.Attr) + num(x.cx) + num(x.cy) +
+           num(x.cr) + num(x.he) + num(x.ka) + num(x.sa) + num(x.da) + std::to_string(x.fl) + " " + rgb(x);
+    } else if constexpr (std::is_same_v<Record, TJwwEntSldD>) {
+      s += att(x.att, true, false, false) + marks(x.att.Attr) + num(x.cx) + num(x.cy) + num(x.cr) +
+           num(x.he) + num(x.ka) + num(x.sa) + num(x.da) + num(x.ri) + rgb(x);
     }
-    case kKindCircle: {
-      const TJwwEntCircle& x = g.EntCirc[i];
-      return s + att(x.att, true, true, true) + marks(x.att.Attr) + num(x.cx) + num(x.cy) + num(x.cr);
-    }
-    case kKindArc: {
-      const TJwwEntArc& x = g.EntArc[i];
-      return s + att(x.att, true, true, true) + marks(x.att.Attr) + num(x.cx) + num(x.cy) + num(x.cr) +
-             num(x.sa) + num(x.ea) + num(x.he) + num(x.ka);
-    }
-    case kKindText: {
-      const TJwwEntText& x = g.EntText[i];
-      return s + att(x.att, true, false, false) + marks(x.att.Attr) + text(x);
-    }
-    case kKindPoint: {
-      const TJwwEntPnt& x = g.EntPnt[i];
-      return s + att(x.att, true, false, true) + marks(x.att.Attr) + num(x.px) + num(x.py);
-    }
-    case kKindMark: {
-      const TJwwEntMark& x = g.EntMark[i];
-      return s + att(x.att, true, false, true) + marks(x.att.Attr) + num(x.px) + num(x.py) + num(x.bai) +
-             num(x.ang) + std::to_string(x.cod);
-    }
-    case kKindDim: {
-      const TJwwEntDim& x = g.EntDim[i];
-      return s + att(x.att, false, false, false) + marks(x.att.Attr | x.lin.att.Attr) +
-             att(x.lin.att, true, true, true) + num(x.lin.x1) + num(x.lin.y1) + num(x.lin.x2) +
-             num(x.lin.y2) + att(x.txt.att, true, false, false) + text(x.txt);
-    }
-    case kKindSolid2: {
-      const TJwwEntSld2& x = g.EntSld2[i];
-      return s + att(x.att, true, false, true) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) +
-             num(x.y2) + rgb(x);
-    }
-    case kKindSolid3: {
-      const TJwwEntSld3& x = g.EntSld3[i];
-      return s + att(x.att, true, false, false) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) +
-             num(x.y2) + num(x.x3) + num(x.y3) + rgb(x);
-    }
-    case kKindSolid4: {
-      const TJwwEntSld4& x = g.EntSld4[i];
-      return s + att(x.att, true, false, false) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) +
-             num(x.y2) + num(x.x3) + num(x.y3) + num(x.x4) + num(x.y4) + rgb(x);
-    }
-    case kKindSolidC:
-    case kKindSolidE: {
-      const TJwwEntSldC& x = e.yn == kKindSolidC ? g.EntSldC[i] : g.EntSldE[i];
-      return s + att(x.att, true, false, e.yn == kKindSolidE) + marks(x.att.Attr) + num(x.cx) + num(x.cy) +
-             num(x.cr) + num(x.he) + num(x.ka) + num(x.sa) + num(x.da) + std::to_string(x.fl) + " " + rgb(x);
-    }
-    case kKindSolidO:
-    case kKindSolidG: {
-      const TJwwEntSldD& x = e.yn == kKindSolidO ? g.EntSldO[i] : g.EntSldG[i];
-      return s + att(x.att, true, false, false) + marks(x.att.Attr) + num(x.cx) + num(x.cy) + num(x.cr) +
-             num(x.he) + num(x.ka) + num(x.sa) + num(x.da) + num(x.ri) + rgb(x);
-    }
-    default:
-      return s;
-  }
+  });
+  return s;
 }
 
 // The survivors of every entity but blocks, in drawing order; with `curvesLast`, in the order S_EntAllp

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TriangleSearch.h"
+#include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
 #include "tests/LiteralSearch.h"
 #include "tests/SurfaceGen.h"

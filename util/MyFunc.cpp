@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
 
 int HexValue(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -155,7 +157,8 @@ Digits15 RoundTo15(double x) {
     TrimAndStore(mantissa, mantissa + n, exponent, out);
     return out;
   }
-  const bool exactHalf = mantissa[15] == '5' && std::all_of(mantissa + 16, mantissa + n, [](char c) { return c == '0'; });
+  const bool exactHalf =
+      mantissa[15] == '5' && std::all_of(mantissa + 16, mantissa + n, [](char c) { return c == '0'; });
   if (exactHalf) return ExactDigits15(x);
   // Round the 15 leading digits half up by the 16th.
   if (mantissa[15] >= '5') {
@@ -181,8 +184,8 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 // ---- booleans and integers -------------------------------------------------------------------------
 
 bool TextToBool(std::u16string_view s) {
-  static constexpr std::u16string_view kTrue[] = {u"T", u"TR", u"TRU", u"TRUE", u"1",
-                                                  u"\uFF11", u"\u25CB", u"ON", u"\u771F", u"\u6B63"};
+  static constexpr std::u16string_view kTrue[] = {u"T",      u"TR",     u"TRU", u"TRUE",   u"1",
+                                                  u"\uFF11", u"\u25CB", u"ON",  u"\u771F", u"\u6B63"};
   const std::u16string upper = platform::UpperCase(s);
   for (auto accepted : kTrue) {
     if (upper == accepted) return true;
@@ -190,7 +193,9 @@ bool TextToBool(std::u16string_view s) {
   return false;
 }
 
-std::u16string BoolToText(bool b) { return b ? u"1" : u"0"; }
+std::u16string BoolToText(bool b) {
+  return b ? u"1" : u"0";
+}
 
 int32_t TextToInt(std::u16string_view s) {
   size_t i = SkipSpaces(s);
@@ -283,7 +288,9 @@ std::u16string RealToText(double x, char16_t separator) {
   return out;
 }
 
-std::u16string RealToText(double x) { return RealToText(x, platform::DecimalSeparator()); }
+std::u16string RealToText(double x) {
+  return RealToText(x, platform::DecimalSeparator());
+}
 
 // ---- geometry -----------------------------------------------------------------------------------------
 
@@ -301,7 +308,9 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 
 // ---- texts --------------------------------------------------------------------------------------------
 
-int32_t TextLength(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
+int32_t TextLength(std::u16string_view s) {
+  return static_cast<int32_t>(s.size());
+}
 
 std::u16string CharAt(std::u16string_view s, int32_t i) {
   if (i < 0 || static_cast<size_t>(i) >= s.size()) return {};
@@ -351,11 +360,37 @@ int32_t SurrogateKind(std::u16string_view s) {
 
 // ---- files, keyboard, colours ----------------------------------------------------------------------
 
-bool FileIsThere(const std::u16string& name) { return !name.empty() && platform::FileExists(name); }
+bool FileIsThere(const std::u16string& name) {
+  return !name.empty() && platform::FileExists(name);
+}
 
-bool RemoveFile(const std::u16string& name) { return !name.empty() && platform::DeleteFileAt(name); }
+bool RemoveFile(const std::u16string& name) {
+  return !name.empty() && platform::DeleteFileAt(name);
+}
 
-bool EscapePressed() { return platform::EscapeDown(); }
+#ifdef _WIN32
+constexpr std::u16string_view kPathDelimiters = u"\\/:";
+#else
+constexpr std::u16string_view kPathDelimiters = u"/";
+#endif
+
+std::u16string FolderOf(std::u16string_view path) {
+  const size_t delimiter = path.find_last_of(kPathDelimiters);
+  return std::u16string(delimiter == std::u16string_view::npos ? std::u16string_view()
+                                                               : path.substr(0, delimiter + 1));
+}
+
+std::u16string WithExtension(std::u16string_view path, std::u16string_view extension) {
+  const size_t dot = path.find_last_of(u'.');
+  const size_t delimiter = path.find_last_of(kPathDelimiters);
+  const bool hasExtension =
+      dot != std::u16string_view::npos && (delimiter == std::u16string_view::npos || dot > delimiter);
+  return std::u16string(path.substr(0, hasExtension ? dot : path.size())) + std::u16string(extension);
+}
+
+bool EscapePressed() {
+  return platform::EscapeDown();
+}
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
   // Plain arithmetic without masking; wraps like the 32-bit integer it is.

@@ -54,5 +54,10 @@ int32_t SurrogateKind(std::u16string_view s);
 
 bool FileIsThere(const std::u16string& name);
 bool RemoveFile(const std::u16string& name);
+// The folder of `path` with its trailing delimiter ("\\", "/" or a drive's ":" on Windows, "/" elsewhere);
+// empty when the path names no folder.
+std::u16string FolderOf(std::u16string_view path);
+// `path` with the extension of its file name (if it has one) replaced by `extension` (".dat").
+std::u16string WithExtension(std::u16string_view path, std::u16string_view extension);
 bool EscapePressed();
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b);

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
-#include "platform/Console.h"
-#include "platform/Platform.h"
-#include "util/MyFunc.h"
+#include <vokta/exchange/JwwGaibu.h>
+#include <vokta/platform/Console.h>
+#include <vokta/platform/Platform.h>
+#include <vokta/util/MyFunc.h>
 
 namespace {
 
@@ -43,12 +43,6 @@ std::string FailureReason() {
   return platform::FileResultText(platform::LastFileResult());
 }
 
-// The folder part of a path, separator included.
-std::u16string FolderOf(const std::u16string& path) {
-  const size_t slash = path.find_last_of(u"\\/");
-  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-}
-
 bool ParseOptions(const std::vector<std::u16string>& args, Options& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
@@ -70,6 +64,7 @@ int Run(const std::vector<std::u16string>& args) {
   const std::string shown = platform::Utf16ToUtf8(options.file);
   if (!FileIsThere(options.file)) return Fail("no transfer file " + shown);
 
+  // [snippet read-and-answer]
   TJGdata jg;
   if (!jg.OpenTempFile(options.file)) return Fail("cannot read " + shown + ": " + FailureReason());
   if (jg.EntN == 0) {
@@ -80,6 +75,7 @@ int Run(const std::vector<std::u16string>& args) {
   jg.S_Init();
   // Layer group 16 keeps each entity's own; line type, width, cc value: -1 keeps them.
   jg.S_EntAll(16, options.layer, options.colour, -1, -1, options.colour, -1, 0);
+  // [end snippet]
   if (!jg.WriteTempFile(options.file)) return Fail("cannot write " + shown + ": " + FailureReason());
   return kDone;
 }

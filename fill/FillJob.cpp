@@ -1,4 +1,6 @@
-#include "app/FillJob.h"
+#include "fill/FillJob.h"
+
+#include "util/MyFunc.h"
 
 namespace {
 
@@ -6,6 +8,12 @@ constexpr char16_t kSelectTriangles[] = u"三角形を選択して下さい。";
 constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断します。";
 
 }  // namespace
+
+std::u16string ColorListItem(int32_t index) {
+  if (index <= 0) return u"現在線色";
+  if (index <= kBasicColors) return u"線色" + IntToText(index);
+  return u"SXF-" + IntToText(index - kBasicColors);
+}
 
 TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
   if (jg.EntLineN == 0) {

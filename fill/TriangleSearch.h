@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
-#include "util/MyFunc.h"
+#include "../exchange/JwwGaibu.h"
+#include "../util/MyFunc.h"
 
 // One found triangle; p1 is the start point of the line that served as first side.
 struct TTriangleField {

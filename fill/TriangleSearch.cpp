@@ -12,7 +12,7 @@
 //   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the
 //   duplicate test usually reads one place. Whether an equal triangle exists does not depend on the order of
 //   comparing.
-#include "app/TriangleSearch.h"
+#include "fill/TriangleSearch.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,38 @@
+// The fill job: what OK and the closing of the dialog do with the drawing model. Shared by the dialog
+// (TForm1) and vokta-cli, so that both give the host the same answer byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../exchange/JwwGaibu.h"
+#include "TriangleSearch.h"
+
+// The dialog's colour list, which OK sends by position (S_Col in mode 1): 0 the host's current colour
+// ("現在線色"), then the basic colours ("線色1".."線色9"), then the extended colours ("SXF-1".."SXF-256").
+inline constexpr int32_t kBasicColors = 9;
+inline constexpr int32_t kExtendedColors = 256;
+inline constexpr int32_t kColorListSize = 1 + kBasicColors + kExtendedColors;
+// The text of the list's entry at `index`, 0..kColorListSize - 1.
+std::u16string ColorListItem(int32_t index);
+
+// The user's choices: list index of the colour (-1 = none), arbitrary colour in use (1) and its value, and
+// whether the solids are sent as one curve.
+struct TFillChoice {
+  int32_t col = 0;
+  int32_t sc1 = 0;
+  int32_t sc2 = 0;
+  bool curve = false;
+};
+
+enum class TFillOutcome { Found, NoLines, NoTriangle, Interrupted };
+
+// OK: searches the model's lines unless there are none, appending to pn/pz. When nothing is found (no line,
+// no triangle, Esc) it queues the matching comment for the host.
+TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz);
+
+// Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and
+// layer, the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.
+void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
+                     const std::vector<TTriangleField>& pz);
