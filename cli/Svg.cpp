@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/ModelAccess.h"
+#include "exchange/EntityKinds.h"
 #include "cli/PreviewShapes.h"
 #include "platform/Platform.h"
 

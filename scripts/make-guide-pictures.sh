@@ -22,8 +22,6 @@ mkdir -p "$out"
 
 "$cli" preview --output "$out/fill-before.svg" "$sample"
 "$cli" fill --rgb "$fill_colour" --output "$work/answer.txt" "$sample"
-# The answer's commands read back as entities; the host's lines come after them, so that they are drawn on top
-# of the fill. Both files are in the same encoding (the sample has no byte-order mark, so neither has the answer).
-cat "$work/answer.txt" "$sample" >"$work/answer-over-lines.txt"
-"$cli" preview --output "$out/fill-after.svg" "$work/answer-over-lines.txt"
+# The answer drawn over the host's lines: the fill half-transparent, the lines on top.
+"$cli" preview --over "$sample" --output "$out/fill-after.svg" "$work/answer.txt"
 echo "Pictures written: $out/fill-before.svg $out/fill-after.svg"
