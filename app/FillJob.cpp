@@ -7,12 +7,12 @@ constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断�
 
 }  // namespace
 
-TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
+TFillOutcome SearchForFill(TJGdata& jg, const int32_t& pn, const std::function<bool()>& findTriangles) {
   if (jg.EntLineN == 0) {
     jg.S_Comment(kSelectTriangles);
     return TFillOutcome::NoLines;
   }
-  if (!FindTrianglesIn(jg, pn, pz)) {
+  if (!findTriangles()) {
     jg.S_Comment(kInterrupted);
     return TFillOutcome::Interrupted;
   }
@@ -21,6 +21,10 @@ TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>
     return TFillOutcome::NoTriangle;
   }
   return TFillOutcome::Found;
+}
+
+TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
+  return SearchForFill(jg, pn, [&] { return FindTrianglesIn(jg, pn, pz); });
 }
 
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,

@@ -40,6 +40,11 @@ bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_
                   TextEncoding encoding);
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
 bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
+// Why a save failed, as far as the system said: refused (read-only file or folder, no permission), no room
+// left, or the file held open by another program.
+enum class SaveFailure { AccessDenied, DiskFull, InUse, Other };
+// The reason of the latest failed save on this thread.
+SaveFailure LastSaveFailure();
 // The steps of SaveBytesAtomically that a test can make fail.
 enum class SaveStep { Create, Write, Flush, Rename };
 // Makes the `nth` time (1-based, counted from this call) that SaveBytesAtomically reaches `step` fail as if

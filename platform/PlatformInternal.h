@@ -44,6 +44,9 @@ char16_t SystemDecimalSeparator();
 // strikes now.
 bool SaveStepFails(SaveStep step);
 
+// Records `why` as the reason of the save that is failing, for LastSaveFailure; returns false.
+bool SaveFailed(SaveFailure why);
+
 // SaveAtomically writes in pieces of at most this many bytes (so that "the n-th write" means the same on
 // every system).
 inline constexpr size_t kWritePiece = size_t{1} << 20;

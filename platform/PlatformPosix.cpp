@@ -257,15 +257,39 @@ std::optional<std::string> ReadFileBytes(const std::u16string& path) {
   return bytes;
 }
 
+namespace {
+
+// What a save's failure means to the user, from errno.
+SaveFailure SaveFailureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return SaveFailure::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return SaveFailure::DiskFull;
+    case ETXTBSY:
+    case EBUSY:
+      return SaveFailure::InUse;
+    default:
+      return SaveFailure::Other;
+  }
+}
+
+}  // namespace
+
 bool internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
+  errno = 0;  // a test fault leaves no error of the system's
   const auto target = NativePath(path);
-  if (!target) return false;
+  if (!target) return internal::SaveFailed(SaveFailure::Other);
   std::string temporary;
   const int fd = CreateTemporaryBeside(*target, temporary);
-  if (fd < 0) return false;
+  if (fd < 0) return internal::SaveFailed(SaveFailureOf(errno));
   const bool saved = FillTemporary(fd, *target, next) && !internal::SaveStepFails(SaveStep::Rename) &&
                      rename(temporary.c_str(), target->c_str()) == 0;
   if (!saved) {
+    internal::SaveFailed(SaveFailureOf(errno));
     unlink(temporary.c_str());
     return false;
   }

@@ -231,16 +231,40 @@ std::optional<std::string> ReadFileBytes(const std::u16string& path) {
   return bytes;
 }
 
+namespace {
+
+// What a save's failure means to the user, from the system's error code.
+SaveFailure SaveFailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return SaveFailure::AccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SaveFailure::DiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return SaveFailure::InUse;
+    default:
+      return SaveFailure::Other;
+  }
+}
+
+}  // namespace
+
 bool internal::SaveAtomically(const std::u16string& path, const NextBytes& next) {
-  if (!internal::UsablePath(path)) return false;
+  SetLastError(ERROR_SUCCESS);  // a test fault leaves no error of the system's
+  if (!internal::UsablePath(path)) return internal::SaveFailed(SaveFailure::Other);
   std::u16string temporary;
   const HANDLE file = CreateTemporaryBeside(path, temporary);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return internal::SaveFailed(SaveFailureOf(GetLastError()));
   const bool saved = FillTemporary(file, next) && !internal::SaveStepFails(SaveStep::Rename) &&
                      MoveFileExW(Wide(temporary.c_str()), Wide(path.c_str()),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!saved) DeleteFileW(Wide(temporary.c_str()));
-  return saved;
+  if (saved) return true;
+  internal::SaveFailed(SaveFailureOf(GetLastError()));
+  DeleteFileW(Wide(temporary.c_str()));
+  return false;
 }
 
 // A byte that starts no valid character becomes one U+FFFD and decoding goes on with the next byte, so a

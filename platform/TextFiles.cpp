@@ -54,6 +54,8 @@ class LinePieces {
 std::atomic<int> g_faultStep{-1};
 std::atomic<int> g_faultCountdown{0};
 
+thread_local SaveFailure g_lastSaveFailure = SaveFailure::Other;
+
 }  // namespace
 
 TextFile DecodeTextBytes(std::string_view bytes) {
@@ -102,6 +104,10 @@ bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {
   return internal::SaveAtomically(path, [&bytes] { return std::exchange(bytes, std::string_view()); });
 }
 
+SaveFailure LastSaveFailure() {
+  return g_lastSaveFailure;
+}
+
 void SetSaveFaultForTesting(SaveStep step, int nth) {
   g_faultCountdown = 0;
   g_faultStep = static_cast<int>(step);
@@ -109,6 +115,11 @@ void SetSaveFaultForTesting(SaveStep step, int nth) {
 }
 
 namespace internal {
+
+bool SaveFailed(SaveFailure why) {
+  g_lastSaveFailure = why;
+  return false;
+}
 
 bool SaveStepFails(SaveStep step) {
   if (g_faultStep != static_cast<int>(step) || g_faultCountdown <= 0) return false;
