@@ -18,6 +18,7 @@ constexpr char16_t kNoTransferFile[] = u"JWC_TEMP.TXT がありません";
 constexpr char16_t kUnreadableTransferFile[] = u"JWC_TEMP.TXT を読めません";
 constexpr char16_t kNoLine[] = u"線が選択されていません";
 constexpr char16_t kSearching[] = u"検索中… Esc キーで中止";
+constexpr char16_t kStopped[] = u"中断しました";
 
 // The colour button's keyboard way: Alt+C, told by its tooltip.
 constexpr char16_t kColourKey = u'C';
@@ -28,7 +29,7 @@ constexpr char16_t kAnswerNotWritten[] = u"結果を JWC_TEMP.TXT に書き込�
 std::u16string SaveFailureText(platform::SaveFailure why) {
   switch (why) {
     case platform::SaveFailure::AccessDenied:
-      return u"書き込みが許可されていません (読み取り専用のファイルかフォルダー)。";
+      return u"書き込みが拒否されました (読み取り専用か、他のプログラムが開いています)。";
     case platform::SaveFailure::DiskFull:
       return u"ディスクの空きが足りません。";
     case platform::SaveFailure::InUse:
@@ -178,5 +179,6 @@ bool TForm1::FindTriangles() {
   LabelM.SetCaption(kSearching);
   bool done = false;
   RunBusy([this, &done] { done = FindTrianglesIn(*JG, pn, pz); });
+  LabelM.SetCaption(done ? u"三角形 " + WithThousands(pn) + u" 個" : kStopped);
   return done;
 }

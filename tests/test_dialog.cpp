@@ -316,6 +316,7 @@ TEST_F(DialogTest, StatusLineTellsWhatOkWillDo) {
   });
   form.Button1.Click();
   EXPECT_EQ(N(during), "検索中… Esc キーで中止");
+  EXPECT_EQ(N(form.LabelM.Caption()), "三角形 1 個");
   EXPECT_EQ(ReadBytes(TempPath()), Lines({"lg0", "ly0", "lc1", "sl 0 0 10 0 0 10"}));
 }
 
