@@ -85,8 +85,6 @@ measure_client() {
   CLIENT_TOP=$((y + h - CLIENT_H))
   CLIENT_LEFT=$((x + w - CLIENT_W))
 }
-# status_line IMAGE OUT: the status line's strip (design rows 98 to 114 at 96 DPI) of a measured dialog.
-status_line() { convert "$1" -crop "${CLIENT_W}x16+$CLIENT_LEFT+$((CLIENT_TOP + 98))" +repage "$2"; }
 # caption_gap IMAGE: the widest run of bare title bar between the caption's text and the title-bar buttons, in
 # the middle half of the rows above the client area. A caption cut short reaches the buttons.
 caption_gap() {
@@ -265,22 +263,29 @@ cp "$big" "$dir/JWC_TEMP.TXT"
 traced_start "$dir"
 id=$(vokta_dialog) || die "the dialog did not appear"
 check "it counts the lines" shows_text "$dir" "線 300,200 本"
-import -window "$id" "$state/search-before.png"
+eval "$(xdotool getwindowgeometry --shell "$id")"
+area="${WIDTH}x${HEIGHT}+$X+$Y"
+import -window root -crop "$area" +repage "$state/search-before.png"
 measure_client "$state/search-before.png"
-status_line "$state/search-before.png" "$state/status-before.png"
 vokta_keys "$id" Return
-painted=0
-while kill -0 "$VOKTA_PID" 2>/dev/null && same "$big" "$dir/JWC_TEMP.TXT"; do
-  import -window "$id" "$state/search-during.png" 2>/dev/null || break
-  status_line "$state/search-during.png" "$state/status-during.png"
-  # Still searching after the picture was taken, and its status line is no longer the opening one.
-  if kill -0 "$VOKTA_PID" 2>/dev/null && same "$big" "$dir/JWC_TEMP.TXT" &&
-    ! compare -metric AE "$state/status-before.png" "$state/status-during.png" null: 2>/dev/null; then
-    painted=1
-    break
-  fi
+# Another window covers the dialog and goes away again: the dialog must paint what it uncovers at once.
+xmessage -geometry "$area" -buttons "" cover >/dev/null 2>&1 &
+cover=$!
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^xmessage$' >/dev/null 2>&1 && break
+  sleep 0.1
 done
-check "the window shows the search while it runs" test "$painted" = 1
+kill "$cover"
+wait "$cover" 2>/dev/null || true
+sleep 0.5
+import -window root -crop "$area" +repage "$state/search-during.png"
+searching=0
+if kill -0 "$VOKTA_PID" 2>/dev/null && same "$big" "$dir/JWC_TEMP.TXT"; then searching=1; fi
+check "the search still ran when the picture was taken" test "$searching" = 1
+# The controls above the status line look as before (the status line itself changes).
+controls="${CLIENT_W}x90+$CLIENT_LEFT+$CLIENT_TOP"
+check "the window paints while the search runs" test "$(compare -metric AE "$state/search-before.png[$controls]" \
+  "$state/search-during.png[$controls]" null: 2>&1)" = 0
 check "the status says Esc stops it" shows_text "$dir" "検索中… Esc キーで中止"
 check "the run ends" vokta_wait_exit
 check "the answer is the library's, byte for byte" same <(reference_for "$big" --colour 0) "$dir/JWC_TEMP.TXT"
