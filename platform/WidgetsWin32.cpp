@@ -253,7 +253,8 @@ class Win32Backend final : public Backend {
   void CreateForm(TForm& form);
   void CreateControl(TControl& control, int id, UINT dpi);
   void AddHint(const TSpeedButton& button);
-  // Puts a control at its design place and font, scaled to `dpi`.
+  // A control's design place scaled to `dpi`, and putting it there with its font.
+  static RECT PlaceOf(const TControl& control, UINT dpi);
   void Place(TControl& control, UINT dpi);
   void DpiChanged(TForm& form, UINT dpi, const RECT& suggested);
   void DrawComboItem(const DRAWITEMSTRUCT& item, const TComboBox& combo);
@@ -389,9 +390,10 @@ void Win32Backend::CreateControl(TControl& control, int id, UINT dpi) {
     case TControlKind::Form:
       return;
   }
-  HWND hwnd = CreateWindowExW(exStyle, windowClass, Wide(control.Caption()), style, 0, 0, 0, 0,
-                              Hwnd(*control.Parent()), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              instance_, &control);
+  const RECT at = PlaceOf(control, dpi);
+  HWND hwnd = CreateWindowExW(exStyle, windowClass, Wide(control.Caption()), style, at.left, at.top,
+                              at.right - at.left, at.bottom - at.top, Hwnd(*control.Parent()),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, &control);
   if (hwnd == nullptr) return;
   Attach(hwnd, control);
   Place(control, dpi);
@@ -400,17 +402,21 @@ void Win32Backend::CreateControl(TControl& control, int id, UINT dpi) {
   Changed(control);
 }
 
+RECT Win32Backend::PlaceOf(const TControl& control, UINT dpi) {
+  const TRect& at = control.Bounds();
+  // The height of a drop-down list includes its open list.
+  const int extra = control.Kind() == TControlKind::ComboBox ? kComboDropHeight : 0;
+  return RECT{Scale(at.Left, dpi), Scale(at.Top, dpi), Scale(at.Right, dpi), Scale(at.Bottom + extra, dpi)};
+}
+
 void Win32Backend::Place(TControl& control, UINT dpi) {
   const HWND hwnd = Hwnd(control);
   if (hwnd == nullptr) return;
-  const TRect& at = control.Bounds();
-  const bool combo = control.Kind() == TControlKind::ComboBox;
-  // The height of a drop-down list includes its open list.
-  const int height = at.Bottom - at.Top + (combo ? kComboDropHeight : 0);
-  SetWindowPos(hwnd, nullptr, Scale(at.Left, dpi), Scale(at.Top, dpi), Scale(at.Right - at.Left, dpi),
-               Scale(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT at = PlaceOf(control, dpi);
+  SetWindowPos(hwnd, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font(), dpi)), TRUE);
-  if (combo) {
+  if (control.Kind() == TControlKind::ComboBox) {
     SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Scale(kComboFieldHeight, dpi));
     SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, Scale(kComboItemHeight, dpi));
   }
