@@ -106,6 +106,7 @@ trap wine_session_end EXIT
 mkdir -p "$state"
 wine_session_private_display
 wine_session_prepare "$state" private
+set_dpi 96  # also after a run that stopped half-way through the DPI checks
 started=$SECONDS
 
 echo "Enter on a TIN of about 100 points"
@@ -214,11 +215,18 @@ check "the run ends" vokta_wait_exit
 echo "An answer that cannot be written: the transfer file held open by another program"
 # (A read-only file or folder stops no one here: Wine lets its root user replace it.)
 dir=$(folder locked)
+rm -f "$state/hold"
 mkfifo "$state/hold"
-(cd "$dir" && wine_jp wine cmd /c "pause >NUL 2>>JWC_TEMP.TXT" <"$state/hold" >>"$WINE_LOG" 2>&1) &
+# The holder waits for a key on the pipe, with the file open, until the pipe's only writer ends.
+(cd "$dir" && exec env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine cmd /c "pause >NUL 2>>JWC_TEMP.TXT" \
+  <"$state/hold" >>"$WINE_LOG" 2>&1) &
 holder=$!
-exec 7>"$state/hold"  # the holder waits for a key on this pipe, the file open, until it closes
-sleep 3
+sleep 600 >"$state/hold" &
+writer=$!
+for _ in $(seq 100); do
+  find /proc/[0-9]*/fd -lname "$dir/JWC_TEMP.TXT" 2>/dev/null | grep -q . && break
+  sleep 0.1
+done
 vokta_start "$dir"
 id=$(vokta_dialog) || die "the dialog did not appear"
 before=$(visible_windows)
@@ -230,7 +238,7 @@ if [ -n "$box" ]; then
   vokta_keys "$box" Return
 fi
 check "the run ends" vokta_wait_exit
-exec 7>&-
+kill "$writer"
 wait "$holder" || true
 rm -f "$state/hold"
 # What stands at the transfer file's place is the host's own file or nothing, never a part of the answer.
