@@ -272,7 +272,7 @@ class Win32Backend final : public Backend {
 
 Win32Backend::Win32Backend() : instance_(GetModuleHandleW(nullptr)) {
   for (COLORREF& color : customColors_) color = RGB(255, 255, 255);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};  // bar: tooltips
   InitCommonControlsEx(&controls);
 
   WNDCLASSEXW form{};
