@@ -1,6 +1,7 @@
 // The small window toolkit that the fill dialog is written against: a form with panels, labels, a drop-down
 // list, check boxes, push buttons, a flat colour button, the colour-choice dialog, a message box and the
-// application object. Control sizes and fonts are design sizes at 96 DPI; a backend scales them to the screen.
+// application object. Control sizes and fonts are design sizes at 96 DPI; a backend scales them to the
+// screen.
 //
 // The controls keep their state in memory and are the truth about it. A Backend gives them a face: the Win32
 // backend makes real windows of them and feeds what the user does back through the same setters and events;
