@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fill/FillJob.h"
 #include "exchange/JwwGaibu.h"
 #include "fill/TriangleSearch.h"
 #include "platform/Widgets.h"
@@ -50,20 +52,29 @@ class TForm1 : public widgets::TForm {
   static constexpr int32_t DefaultLeft = 50;
   static constexpr int32_t DefaultTop = 50;
 
+  // The search, run so that the window stays alive. Its orientation and duplicate tests are the functions
+  // IsCounterClockwise and IsNewTriangle of app/TriangleSearch.h (the duplicate test reached through an index
+  // that answers as IsNewTriangle does); the form has no copies of its own.
   bool FindTriangles();
-  bool IsCounterClockwise(TTriangleField t);
-  bool IsNewTriangle(TTriangleField t);
+  // True when OK found triangles: the transfer file is answered with them.
+  bool OKflag() const { return Outcome == TFillOutcome::Found; }
   std::u16string TempFile() const { return AppPath + u"JWC_TEMP.TXT"; }
-  // A position saved on a monitor that is no longer there would put the dialog out of reach.
+  // What the status line says once the host's file is read (`opened`: OpenTempFile's result).
+  std::u16string OpeningStatus(bool opened) const;
+  // Writes the queued answer; when that fails the user is told why before the tool ends.
+  void SendAnswer();
+  // A position saved on a monitor that is no longer there, or with the title bar out of reach, would leave
+  // the dialog where it cannot be moved.
   void KeepOnScreen();
 
   std::u16string ExePath;
   std::u16string AppPath;  // the executable's folder, ending in a path delimiter
   std::u16string DatFile;  // the executable's path with the extension ".dat"
-  bool OKflag = false;     // OK found triangles: the transfer file is answered
-  int32_t col = 0;         // colour list index, -1 = none
-  int32_t sc1 = 0;         // 1: the arbitrary colour is used
-  int32_t sc2 = 0;         // the arbitrary colour
+  // What OK came to; nothing before OK and after Cancel. Every outcome but Found queued a comment.
+  std::optional<TFillOutcome> Outcome;
+  int32_t col = 0;  // colour list index, -1 = none
+  int32_t sc1 = 0;  // 1: the arbitrary colour is used
+  int32_t sc2 = 0;  // the arbitrary colour
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
 };

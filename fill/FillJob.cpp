@@ -15,12 +15,12 @@ std::u16string ColorListItem(int32_t index) {
   return u"SXF-" + IntToText(index - kBasicColors);
 }
 
-TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
+TFillOutcome SearchForFill(TJGdata& jg, const int32_t& pn, const std::function<bool()>& findTriangles) {
   if (jg.EntLineN == 0) {
     jg.S_Comment(kSelectTriangles);
     return TFillOutcome::NoLines;
   }
-  if (!FindTrianglesIn(jg, pn, pz)) {
+  if (!findTriangles()) {
     jg.S_Comment(kInterrupted);
     return TFillOutcome::Interrupted;
   }
@@ -29,6 +29,10 @@ TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>
     return TFillOutcome::NoTriangle;
   }
   return TFillOutcome::Found;
+}
+
+TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
+  return SearchForFill(jg, pn, [&] { return FindTrianglesIn(jg, pn, pz); });
 }
 
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ struct TFillChoice {
 
 enum class TFillOutcome { Found, NoLines, NoTriangle, Interrupted };
 
-// OK: searches the model's lines unless there are none, appending to pn/pz. When nothing is found (no line,
-// no triangle, Esc) it queues the matching comment for the host.
+// OK: runs `findTriangles` unless the model has no lines; it searches the model's lines, counting what it
+// finds in pn, and returns false when Esc stopped it. When nothing is found (no line, no triangle, Esc) this
+// queues the matching comment for the host.
+TFillOutcome SearchForFill(TJGdata& jg, const int32_t& pn, const std::function<bool()>& findTriangles);
+// The same with FindTrianglesIn appending to pn/pz.
 TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz);
 
 // Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and

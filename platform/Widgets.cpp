@@ -8,8 +8,15 @@
 
 namespace widgets {
 
-bool Intersects(const TRect& a, const TRect& b) {
-  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+TSize Overlap(const TRect& a, const TRect& b) {
+  // In 64 bits: rectangles read from a file may span more than an int32_t can count.
+  const int64_t width = int64_t{std::min(a.Right, b.Right)} - std::max(a.Left, b.Left);
+  const int64_t height = int64_t{std::min(a.Bottom, b.Bottom)} - std::max(a.Top, b.Top);
+  if (width <= 0 || height <= 0) return TSize{};
+  const auto clamp = [](int64_t v) {
+    return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
+  };
+  return TSize{clamp(width), clamp(height)};
 }
 
 TControl::TControl(TForm& form, TControl* parent, TControlKind kind, TRect bounds)
@@ -43,12 +50,14 @@ TComboBox::TComboBox(TControl& parent, TRect bounds)
 
 void TComboBox::ClearItems() {
   items_.clear();
+  swatches_.clear();
   itemIndex_ = -1;
   Changed();
 }
 
-void TComboBox::AddItem(std::u16string item) {
+void TComboBox::AddItem(std::u16string item, std::optional<TColor> swatch) {
   items_.push_back(std::move(item));
+  swatches_.push_back(swatch);
   Changed();
 }
 
@@ -118,6 +127,13 @@ TRect TForm::BoundsRect() const {
   };
   const TSize size = backend_.WindowSize(*this);
   return TRect{left_, top_, farEdge(left_, size.Width), farEdge(top_, size.Height)};
+}
+
+TRect TForm::CaptionRect() const {
+  TRect caption = BoundsRect();
+  caption.Bottom = static_cast<int32_t>(
+      std::min<int64_t>(caption.Bottom, int64_t{caption.Top} + backend_.CaptionHeight(*this)));
+  return caption;
 }
 
 void TForm::Show() {

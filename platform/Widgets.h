@@ -1,5 +1,7 @@
 // The small window toolkit that the fill dialog is written against: a form with panels, labels, a drop-down
-// list, check boxes, push buttons, a flat colour button, the colour-choice dialog and the application object.
+// list, check boxes, push buttons, a flat colour button, the colour-choice dialog, a message box and the
+// application object. Control sizes and fonts are design sizes at 96 DPI; a backend scales them to the
+// screen.
 //
 // The controls keep their state in memory and are the truth about it. A Backend gives them a face: the Win32
 // backend makes real windows of them and feeds what the user does back through the same setters and events;
@@ -24,12 +26,11 @@ constexpr TColor kBlack = 0;
 struct TRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
-// True when the two rectangles share at least one pixel.
-bool Intersects(const TRect& a, const TRect& b);
-
 struct TSize {
   int32_t Width = 0, Height = 0;
 };
+// The size of the part that the two rectangles share (0 x 0 when none).
+TSize Overlap(const TRect& a, const TRect& b);
 
 struct TFont {
   std::u16string Name = u"Tahoma";
@@ -97,19 +98,22 @@ class TLabel final : public TControl {
   bool centered_;
 };
 
-// A drop-down list without free text entry. ItemIndex is -1 when nothing is selected.
+// A drop-down list without free text entry. ItemIndex is -1 when nothing is selected. An item may carry a
+// colour, drawn as a small swatch before its text.
 class TComboBox final : public TControl {
  public:
   TComboBox(TControl& parent, TRect bounds);
   const std::vector<std::u16string>& Items() const { return items_; }
+  const std::vector<std::optional<TColor>>& Swatches() const { return swatches_; }
   void ClearItems();
-  void AddItem(std::u16string item);
+  void AddItem(std::u16string item, std::optional<TColor> swatch = std::nullopt);
   int32_t ItemIndex() const { return itemIndex_; }
   // An index outside the items leaves the list without a selection.
   void SetItemIndex(int32_t index);
 
  private:
   std::vector<std::u16string> items_;
+  std::vector<std::optional<TColor>> swatches_;  // one per item
   int32_t itemIndex_ = -1;
 };
 
@@ -137,13 +141,17 @@ class TButton final : public TControl {
   TButtonRole role_;
 };
 
-// A flat button that never takes the keyboard focus; its caption is drawn in its own font and colour.
+// A flat button that never takes the keyboard focus; its caption is drawn in its own font and colour. Alt
+// with AccessKey (an upper-case letter) presses it from the keyboard instead; Hint tells so when the mouse
+// rests on it.
 class TSpeedButton final : public TControl {
  public:
   TSpeedButton(TControl& parent, TRect bounds, std::u16string caption, TFont font);
   void SetFontColor(TColor color);
   void Click();
   std::function<void()> OnClick;
+  char16_t AccessKey = 0;
+  std::u16string Hint;
 };
 
 // The system's colour-choice dialog, modal to its form.
@@ -168,8 +176,15 @@ class Backend {
   // The state of `control` changed: the real control is brought in line (nothing when there is none yet).
   virtual void Changed(TControl& control) = 0;
   virtual std::optional<TColor> PickColor(TForm& owner, TColor seed) = 0;
-  // Outer size of a window with the form's client size, frame and title bar included.
+  // Tells the user something in a modal message box over the form, and returns when it is closed.
+  virtual void ShowMessage(TForm& owner, const std::u16string& text) = 0;
+  // Runs `work` to its end while the form keeps painting; what the user does to the form meanwhile is
+  // ignored. An exception of `work` comes out here.
+  virtual void RunBusy(TForm& form, const std::function<void()>& work) = 0;
+  // Outer size of a window with the form's client size, frame and title bar included, in screen pixels.
   virtual TSize WindowSize(const TForm& form) = 0;
+  // Height of the window's title bar and the frame above it, in screen pixels.
+  virtual int32_t CaptionHeight(const TForm& form) = 0;
   // The work area (the screen without task bars) of every connected monitor.
   virtual std::vector<TRect> WorkAreas() = 0;
   // Shows the main form and processes messages until it has closed.
@@ -186,8 +201,9 @@ class TForm : public TControl {
   int32_t Left() const { return left_; }
   int32_t Top() const { return top_; }
   void SetPosition(int32_t left, int32_t top);
-  // The whole window's rectangle on the screen.
+  // The whole window's rectangle on the screen, and the part of it that the title bar takes.
   TRect BoundsRect() const;
+  TRect CaptionRect() const;
   int32_t ClientWidth() const { return Bounds().Right; }
   int32_t ClientHeight() const { return Bounds().Bottom; }
   TColor Color() const { return color_; }
@@ -201,6 +217,10 @@ class TForm : public TControl {
   void Close();
   std::function<void()> OnShow;
   std::function<void()> OnClose;
+  // Tells the user `text` in a message box (see Backend::ShowMessage).
+  void ShowMessage(const std::u16string& text) { backend_.ShowMessage(*this, text); }
+  // Runs long `work` while the window stays alive (see Backend::RunBusy).
+  void RunBusy(const std::function<void()>& work) { backend_.RunBusy(*this, work); }
 
  private:
   friend class TControl;  // controls register themselves
@@ -227,16 +247,21 @@ class TApplication {
 // happened.
 class HeadlessBackend final : public Backend {
  public:
+  static constexpr int32_t kCaptionHeight = 24;  // a pretend title bar; no side frames
+
   std::vector<TRect> Screens{{0, 0, 1920, 1040}};
-  std::optional<TColor> ColorAnswer;    // what the colour dialog returns when it is next opened
-  std::optional<TColor> LastColorSeed;  // the colour it was last opened with
+  std::optional<TColor> ColorAnswer;     // what the colour dialog returns when it is next opened
+  std::optional<TColor> LastColorSeed;   // the colour it was last opened with
+  std::vector<std::u16string> Messages;  // every message box shown, in order
 
   void ShowForm(TForm&) override {}
   void CloseForm(TForm&) override {}
   void Changed(TControl&) override {}
   std::optional<TColor> PickColor(TForm& owner, TColor seed) override;
-  // No frame: the window is its client area.
+  void ShowMessage(TForm&, const std::u16string& text) override { Messages.push_back(text); }
+  void RunBusy(TForm&, const std::function<void()>& work) override { work(); }
   TSize WindowSize(const TForm& form) override;
+  int32_t CaptionHeight(const TForm&) override { return kCaptionHeight; }
   std::vector<TRect> WorkAreas() override { return Screens; }
   // There is no loop to run: the form is shown and stays open until the caller closes it.
   void Run(TForm& mainForm) override;

@@ -10,7 +10,7 @@ std::optional<TColor> HeadlessBackend::PickColor(TForm&, TColor seed) {
 }
 
 TSize HeadlessBackend::WindowSize(const TForm& form) {
-  return TSize{form.ClientWidth(), form.ClientHeight()};
+  return TSize{form.ClientWidth(), form.ClientHeight() + kCaptionHeight};
 }
 
 void HeadlessBackend::Run(TForm& mainForm) {

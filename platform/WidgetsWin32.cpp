@@ -1,6 +1,10 @@
 // The Win32 backend: real windows for the form and its controls, the system's colour dialog, and a message
 // loop in which Enter presses the default button (or the focused one) and Esc the cancel button.
 //
+// The controls' sizes are design sizes at 96 DPI. Every window, control and font is laid out at the design
+// size times the DPI of the monitor the form is on, divided by 96, and again when the form moves to a monitor
+// of another DPI: the dialog looks the same everywhere, only sharper.
+//
 // Each window keeps a pointer to its control in GWLP_USERDATA. What the user does comes back through the
 // controls' own setters and events; syncing a control to its window is idempotent, so that echo costs
 // nothing.
@@ -10,6 +14,7 @@
 #include <commdlg.h>
 #include <imm.h>
 
+#include <exception>
 #include <map>
 #include <tuple>
 
@@ -23,7 +28,14 @@ constexpr wchar_t kPanelClass[] = L"VoktaPanel";
 constexpr wchar_t kSpeedButtonClass[] = L"VoktaSpeedButton";
 constexpr wchar_t kFocusProperty[] = L"VoktaFocus";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
-constexpr int kComboDropHeight = 320;
+constexpr int kDesignDpi = 96;
+constexpr int kComboDropHeight = 320;  // the open list, in design pixels
+constexpr int kComboFieldHeight = 15;  // the closed list's text field; with its frame the design's 21
+constexpr int kComboItemHeight = 16;   // a line of the open list
+// A colour swatch before an item's text.
+constexpr int kSwatchInset = 2;
+constexpr int kSwatchWidth = 20;
+constexpr int kSwatchGap = 4;
 constexpr int kIconResource = 1;
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
@@ -43,6 +55,44 @@ HWND Hwnd(const TControl& control) {
 }
 TControl* ControlOf(HWND hwnd) {
   return reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+int Scale(int value, UINT dpi) {
+  return MulDiv(value, static_cast<int>(dpi), kDesignDpi);
+}
+
+// A function of a system library that older systems lack; null there.
+template <typename Function>
+Function* SystemFunction(const wchar_t* module, const char* name) {
+  const HMODULE handle = GetModuleHandleW(module);
+  const FARPROC found = handle != nullptr ? GetProcAddress(handle, name) : nullptr;
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
+}
+
+// The DPI of the screen as a whole: what a system without per-monitor DPI gives every window.
+UINT SystemDpi() {
+  static const auto getDpiForSystem = SystemFunction<UINT WINAPI()>(L"user32.dll", "GetDpiForSystem");
+  if (getDpiForSystem != nullptr) return getDpiForSystem();
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+// The DPI that `hwnd` is drawn at: its monitor's.
+UINT DpiOf(HWND hwnd) {
+  static const auto getDpiForWindow = SystemFunction<UINT WINAPI(HWND)>(L"user32.dll", "GetDpiForWindow");
+  const UINT dpi = getDpiForWindow != nullptr && hwnd != nullptr ? getDpiForWindow(hwnd) : 0;
+  return dpi != 0 ? dpi : SystemDpi();
+}
+
+// The window rectangle around the client rectangle `rect`, with the frame and title bar of that DPI.
+void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
+  static const auto adjustForDpi = SystemFunction<BOOL WINAPI(LPRECT, DWORD, BOOL, DWORD, UINT)>(
+      L"user32.dll", "AdjustWindowRectExForDpi");
+  if (adjustForDpi == nullptr || !adjustForDpi(&rect, style, FALSE, exStyle, dpi)) {
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+  }
 }
 
 void Attach(HWND hwnd, TControl& control) {
@@ -180,7 +230,10 @@ class Win32Backend final : public Backend {
   void CloseForm(TForm& form) override;
   void Changed(TControl& control) override;
   std::optional<TColor> PickColor(TForm& owner, TColor seed) override;
+  void ShowMessage(TForm& owner, const std::u16string& text) override;
+  void RunBusy(TForm& form, const std::function<void()>& work) override;
   TSize WindowSize(const TForm& form) override;
+  int32_t CaptionHeight(const TForm& form) override;
   std::vector<TRect> WorkAreas() override;
   void Run(TForm& mainForm) override;
 
@@ -193,15 +246,25 @@ class Win32Backend final : public Backend {
   static LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static void PaintSpeedButton(HWND hwnd, const TSpeedButton& button);
   static void TrackSpeedButton(HWND hwnd, LONG_PTR state);
+  static DWORD WINAPI BusyThread(LPVOID job);
 
+  // The form's window rectangle around its client area at `dpi`.
+  static RECT FrameAt(const TForm& form, UINT dpi);
   void CreateForm(TForm& form);
-  void CreateControl(TControl& control, int id);
+  void CreateControl(TControl& control, int id, UINT dpi);
+  void AddHint(const TSpeedButton& button);
+  // A control's design place scaled to `dpi`, and putting it there with its font.
+  static RECT PlaceOf(const TControl& control, UINT dpi);
+  void Place(TControl& control, UINT dpi);
+  void DpiChanged(TForm& form, UINT dpi, const RECT& suggested);
+  void DrawComboItem(const DRAWITEMSTRUCT& item, const TComboBox& combo);
   LRESULT ColorStatic(HDC dc, const TControl& control);
-  HFONT FontFor(const TFont& font);
+  HFONT FontFor(const TFont& font, UINT dpi);
   HBRUSH BrushFor(TColor color);
 
   HINSTANCE instance_;
   TForm* mainForm_ = nullptr;
+  bool busy_ = false;  // RunBusy is waiting for its work: the form takes no orders
   std::map<std::tuple<std::u16string, int32_t, int32_t>, HFONT> fonts_;
   std::map<COLORREF, HBRUSH> brushes_;
   COLORREF customColors_[16];
@@ -209,7 +272,7 @@ class Win32Backend final : public Backend {
 
 Win32Backend::Win32Backend() : instance_(GetModuleHandleW(nullptr)) {
   for (COLORREF& color : customColors_) color = RGB(255, 255, 255);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};  // bar: tooltips
   InitCommonControlsEx(&controls);
 
   WNDCLASSEXW form{};
@@ -242,12 +305,13 @@ Win32Backend::~Win32Backend() {
   for (auto& [color, brush] : brushes_) DeleteObject(brush);
 }
 
-HFONT Win32Backend::FontFor(const TFont& font) {
-  HFONT& made = fonts_[{font.Name, font.Height, font.Charset}];
+HFONT Win32Backend::FontFor(const TFont& font, UINT dpi) {
+  const int height = Scale(font.Height, dpi);
+  HFONT& made = fonts_[{font.Name, height, font.Charset}];
   if (made == nullptr) {
-    made = CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name));
+    made = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(font.Charset),
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       Wide(font.Name));
   }
   return made;
 }
@@ -258,10 +322,20 @@ HBRUSH Win32Backend::BrushFor(TColor color) {
   return made;
 }
 
+RECT Win32Backend::FrameAt(const TForm& form, UINT dpi) {
+  RECT rect{0, 0, Scale(form.ClientWidth(), dpi), Scale(form.ClientHeight(), dpi)};
+  AdjustForDpi(rect, kFormStyle, kFormExStyle, dpi);
+  return rect;
+}
+
+// Before the form has a window, the system's DPI stands for its monitor's.
 TSize Win32Backend::WindowSize(const TForm& form) {
-  RECT rect{0, 0, form.ClientWidth(), form.ClientHeight()};
-  AdjustWindowRectEx(&rect, kFormStyle, FALSE, kFormExStyle);
+  const RECT rect = FrameAt(form, DpiOf(Hwnd(form)));
   return TSize{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+int32_t Win32Backend::CaptionHeight(const TForm& form) {
+  return -FrameAt(form, DpiOf(Hwnd(form))).top;
 }
 
 std::vector<TRect> Win32Backend::WorkAreas() {
@@ -271,19 +345,23 @@ std::vector<TRect> Win32Backend::WorkAreas() {
 }
 
 void Win32Backend::CreateForm(TForm& form) {
-  const TSize size = WindowSize(form);
-  CreateWindowExW(kFormExStyle, kFormClass, Wide(form.Caption()), kFormStyle, form.Left(), form.Top(),
-                  size.Width, size.Height, nullptr, nullptr, instance_, &form);
+  TSize size = WindowSize(form);
+  const HWND hwnd = CreateWindowExW(kFormExStyle, kFormClass, Wide(form.Caption()), kFormStyle, form.Left(),
+                                    form.Top(), size.Width, size.Height, nullptr, nullptr, instance_, &form);
+  if (hwnd == nullptr) return;
+  // The monitor it opened on may have another DPI than the system's.
+  size = WindowSize(form);
+  SetWindowPos(hwnd, nullptr, 0, 0, size.Width, size.Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const UINT dpi = DpiOf(hwnd);
   for (size_t i = 0; i < form.Controls().size(); ++i) {
-    CreateControl(*form.Controls()[i], kFirstControlId + static_cast<int>(i));
+    CreateControl(*form.Controls()[i], kFirstControlId + static_cast<int>(i), dpi);
   }
 }
 
-void Win32Backend::CreateControl(TControl& control, int id) {
+void Win32Backend::CreateControl(TControl& control, int id, UINT dpi) {
   const wchar_t* windowClass = L"BUTTON";
   DWORD style = WS_CHILD | WS_VISIBLE;
   DWORD exStyle = 0;
-  int extraHeight = 0;
   switch (control.Kind()) {
     case TControlKind::Panel:
       windowClass = kPanelClass;
@@ -295,9 +373,8 @@ void Win32Backend::CreateControl(TControl& control, int id) {
       style |= SS_NOPREFIX | (static_cast<const TLabel&>(control).Centered() ? SS_CENTER : SS_LEFT);
       break;
     case TControlKind::ComboBox:
-      windowClass = L"COMBOBOX";
-      style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-      extraHeight = kComboDropHeight;  // the height of a drop-down list includes its open list
+      windowClass = L"COMBOBOX";  // drawn by the form: each item with its colour swatch
+      style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
       break;
     case TControlKind::CheckBox:
       style |= WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -313,15 +390,87 @@ void Win32Backend::CreateControl(TControl& control, int id) {
     case TControlKind::Form:
       return;
   }
-  const TRect& at = control.Bounds();
-  HWND hwnd = CreateWindowExW(exStyle, windowClass, Wide(control.Caption()), style, at.Left, at.Top,
-                              at.Right - at.Left, at.Bottom - at.Top + extraHeight, Hwnd(*control.Parent()),
+  const RECT at = PlaceOf(control, dpi);
+  HWND hwnd = CreateWindowExW(exStyle, windowClass, Wide(control.Caption()), style, at.left, at.top,
+                              at.right - at.left, at.bottom - at.top, Hwnd(*control.Parent()),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, &control);
   if (hwnd == nullptr) return;
   Attach(hwnd, control);
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font())), FALSE);
+  Place(control, dpi);
   if (control.Kind() == TControlKind::ComboBox) ImmAssociateContextEx(hwnd, nullptr, 0);  // no input method
+  if (control.Kind() == TControlKind::SpeedButton) AddHint(static_cast<const TSpeedButton&>(control));
   Changed(control);
+}
+
+RECT Win32Backend::PlaceOf(const TControl& control, UINT dpi) {
+  const TRect& at = control.Bounds();
+  // The height of a drop-down list includes its open list.
+  const int extra = control.Kind() == TControlKind::ComboBox ? kComboDropHeight : 0;
+  return RECT{Scale(at.Left, dpi), Scale(at.Top, dpi), Scale(at.Right, dpi), Scale(at.Bottom + extra, dpi)};
+}
+
+void Win32Backend::Place(TControl& control, UINT dpi) {
+  const HWND hwnd = Hwnd(control);
+  if (hwnd == nullptr) return;
+  const RECT at = PlaceOf(control, dpi);
+  SetWindowPos(hwnd, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font(), dpi)), TRUE);
+  if (control.Kind() == TControlKind::ComboBox) {
+    SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Scale(kComboFieldHeight, dpi));
+    SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, Scale(kComboItemHeight, dpi));
+  }
+}
+
+void Win32Backend::DpiChanged(TForm& form, UINT dpi, const RECT& suggested) {
+  SetWindowPos(Hwnd(form), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (TControl* control : form.Controls()) Place(*control, dpi);
+  InvalidateRect(Hwnd(form), nullptr, TRUE);
+}
+
+// The button takes no focus, so its keyboard way is told by a tooltip.
+void Win32Backend::AddHint(const TSpeedButton& button) {
+  if (button.Hint.empty()) return;
+  const HWND form = Hwnd(button.Form());
+  const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
+  if (tip == nullptr) return;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = form;
+  tool.uId = reinterpret_cast<UINT_PTR>(Hwnd(button));
+  tool.lpszText = const_cast<wchar_t*>(Wide(button.Hint));
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Backend::DrawComboItem(const DRAWITEMSTRUCT& item, const TComboBox& combo) {
+  const auto index = static_cast<size_t>(item.itemID);
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  const HDC dc = item.hDC;
+  FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  if (item.itemID == static_cast<UINT>(-1) || index >= combo.Items().size()) return;
+  const UINT dpi = DpiOf(item.hwndItem);
+  RECT text = item.rcItem;
+  text.left += Scale(kSwatchInset, dpi);
+  if (const std::optional<TColor> swatch = combo.Swatches()[index]) {
+    const int inset = Scale(kSwatchInset, dpi);
+    RECT box{text.left, item.rcItem.top + inset, text.left + Scale(kSwatchWidth, dpi),
+             item.rcItem.bottom - inset};
+    FillRect(dc, &box, BrushFor(*swatch));
+    FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
+    text.left = box.right + Scale(kSwatchGap, dpi);
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const HGDIOBJ oldFont = SelectObject(dc, FontFor(combo.Font(), dpi));
+  DrawTextW(dc, Wide(combo.Items()[index]), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, oldFont);
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+    DrawFocusRect(dc, &item.rcItem);
+  }
 }
 
 void Win32Backend::Changed(TControl& control) {
@@ -380,11 +529,74 @@ std::optional<TColor> Win32Backend::PickColor(TForm& owner, TColor seed) {
   return static_cast<TColor>(dialog.rgbResult);
 }
 
+void Win32Backend::ShowMessage(TForm& owner, const std::u16string& text) {
+  MessageBoxW(Hwnd(owner), Wide(text), Wide(owner.Caption()), MB_OK | MB_ICONERROR);
+}
+
+// Which messages are the user's doing: while the form is busy they are dropped, so that nothing can close
+// the form or start anything under the work's feet. Esc still reaches the work through the key's state.
+bool IsUserInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+struct BusyJob {
+  const std::function<void()>& work;
+  std::exception_ptr failure;
+};
+
+DWORD WINAPI Win32Backend::BusyThread(LPVOID job) {
+  auto& busy = *static_cast<BusyJob*>(job);
+  try {
+    busy.work();
+  } catch (...) {
+    busy.failure = std::current_exception();
+  }
+  return 0;
+}
+
+// The work runs on a thread of its own while this one keeps the window painted.
+void Win32Backend::RunBusy(TForm& form, const std::function<void()>& work) {
+  BusyJob job{work, nullptr};
+  const HANDLE thread = CreateThread(nullptr, 0, BusyThread, &job, 0, nullptr);
+  if (thread == nullptr) return work();  // no thread to be had: the work runs here, the window waits
+  busy_ = true;
+  UpdateWindow(Hwnd(form));
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsUserInput(message.message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  busy_ = false;
+  CloseHandle(thread);
+  if (job.failure) std::rethrow_exception(job.failure);
+}
+
+// Alt with a speed button's access key presses it.
+bool PressAccessKey(const TForm& form, const MSG& message) {
+  const bool alt = (message.lParam & (LPARAM{1} << 29)) != 0;
+  if (message.message != WM_SYSKEYDOWN || !alt) return false;
+  for (TControl* control : form.Controls()) {
+    if (control->Kind() != TControlKind::SpeedButton) continue;
+    auto* button = static_cast<TSpeedButton*>(control);
+    if (button->AccessKey != 0 && message.wParam == static_cast<WPARAM>(button->AccessKey)) {
+      button->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
 void Win32Backend::Run(TForm& mainForm) {
   mainForm_ = &mainForm;
   mainForm.Show();
   MSG message;
   while (mainForm.Showing() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (PressAccessKey(mainForm, message)) continue;
     if (!IsDialogMessageW(Hwnd(mainForm), &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
@@ -425,11 +637,25 @@ LRESULT CALLBACK Win32Backend::FormProc(HWND hwnd, UINT message, WPARAM wParam, 
       RememberFocus(hwnd, LOWORD(wParam) != WA_INACTIVE);
       return 0;
     case WM_CLOSE:
-      form.Close();
+      if (!Of(form).busy_) form.Close();
       return 0;
     case WM_COMMAND:
-      Command(form, LOWORD(wParam), HIWORD(wParam));
+      if (!Of(form).busy_) Command(form, LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_DPICHANGED:
+      Of(form).DpiChanged(form, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
+          static_cast<UINT>(Scale(kComboItemHeight, DpiOf(hwnd)));
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      const TControl* child = ControlOf(item.hwndItem);
+      if (child == nullptr || child->Kind() != TControlKind::ComboBox) return FALSE;
+      Of(form).DrawComboItem(item, static_cast<const TComboBox&>(*child));
+      return TRUE;
+    }
     case DM_GETDEFID:
       return MAKELRESULT(DefaultButtonId(form), DC_HASDEFID);
     case WM_CTLCOLORSTATIC:
@@ -456,6 +682,8 @@ LRESULT CALLBACK Win32Backend::PanelProc(HWND hwnd, UINT message, WPARAM wParam,
       break;
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
       // The form handles what its controls report, whichever panel they sit on.
       return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
     default:
@@ -485,7 +713,7 @@ void Win32Backend::PaintSpeedButton(HWND hwnd, const TSpeedButton& button) {
   }
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorRef(button.Font().Color));
-  const HGDIOBJ oldFont = SelectObject(dc, Of(button).FontFor(button.Font()));
+  const HGDIOBJ oldFont = SelectObject(dc, Of(button).FontFor(button.Font(), DpiOf(hwnd)));
   DrawTextW(dc, Wide(button.Caption()), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &paint);

@@ -2,11 +2,14 @@
 // the user's part played by setting the controls and firing their events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TestSupport.h"
 #include "app/Unit1.h"
@@ -16,6 +19,16 @@ namespace {
 
 using widgets::TColor;
 using widgets::TRect;
+
+// The names of the files in `folder`, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Lines as the tool writes them: CR LF after each.
 std::string Lines(std::initializer_list<std::string_view> lines) {
@@ -77,6 +90,7 @@ TEST_F(DialogTest, WorkedExchangeAnswersAndRemembersTheChoice) {
   form.ComboBox1.SetItemIndex(2);
   form.Button1.Click();
   EXPECT_FALSE(form.Showing());
+  EXPECT_TRUE(backend_.Messages.empty());
   EXPECT_EQ(ReadBytes(TempPath()), Lines({"lg0", "ly0", "lc2", "sl 0 0 10 0 0 10"}));
   EXPECT_EQ(ReadBytes(DatPath()), Settings({"50", "50", "2", "0", "0", "0"}));
 }
@@ -220,10 +234,6 @@ TEST_F(DialogTest, SettingsAreReadBackWithTheirDefaults) {
        Settings({"-1200", "100", "-1", "0", "0", "0"})},
       {"on no screen", Lines({"5000", "100", "4"}), 50, 50, 4, false, 0, false,
        Settings({"50", "50", "4", "0", "0", "0"})},
-      {"just off the right edge", Lines({"1920", "100"}), 50, 50, 0, false, 0, false,
-       Settings({"50", "50", "0", "0", "0", "0"})},
-      {"partly on screen", Lines({"1900", "-20"}), 1900, -20, 0, false, 0, false,
-       Settings({"1900", "-20", "0", "0", "0", "0"})},
   };
   backend_.Screens = {TRect{-1280, 0, 0, 1024}, TRect{0, 0, 1920, 1040}};
   for (const Case& c : cases) {
@@ -239,6 +249,92 @@ TEST_F(DialogTest, SettingsAreReadBackWithTheirDefaults) {
     EXPECT_EQ(form.CheckBox2.Checked(), c.curve);
     form.Button2.Click();
     EXPECT_EQ(ReadBytes(DatPath()), c.saved);
+  }
+}
+
+// A saved position stays when at least 48 x 8 pixels of the title bar lie on a work area; otherwise the
+// dialog opens at 50, 50. The headless title bar is the window's top 24 pixels.
+TEST_F(DialogTest, WindowWithoutAGripOnItsTitleBarIsBroughtBack) {
+  struct Case {
+    const char* name;
+    int32_t left, top;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"48 pixels at the right edge", 1920 - 48, 100, true},
+      {"47 pixels at the right edge", 1920 - 47, 100, false},
+      {"8 rows above the task bar", 100, 1040 - 8, true},
+      {"7 rows above the task bar", 100, 1040 - 7, false},
+      {"8 rows of the title bar below the top", 100, -16, true},
+      {"the title bar above the screen, the window below it on it", 100, -17, false},
+      {"in the corner, 5 pixels showing", 1915, 1035, false},
+      {"on the left screen", -1280, 500, true},
+      {"across both screens", -20, 0, true},
+  };
+  backend_.Screens = {TRect{-1280, 0, 0, 1024}, TRect{0, 0, 1920, 1040}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Remembered(Lines({std::to_string(c.left), std::to_string(c.top)}));
+    TForm1& form = Show();
+    EXPECT_EQ(form.Left(), c.kept ? c.left : 50);
+    EXPECT_EQ(form.Top(), c.kept ? c.top : 50);
+    form.Button2.Click();
+  }
+}
+
+// The status line says what OK will do, and while searching that Esc stops it.
+TEST_F(DialogTest, StatusLineTellsWhatOkWillDo) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> host;
+    std::string status;
+  };
+  std::string many = Lines({"lg0", "ly0", "lc1"});
+  for (int i = 0; i < 12345; ++i) many += "0 0 " + std::to_string(i + 1) + " 1\r\n";
+  const Case cases[] = {
+      {"no transfer file", {}, "JWC_TEMP.TXT がありません"},
+      {"no line", Lines({"lg0", "ly0", "lc1", "ci 0 0 5"}), "線が選択されていません"},
+      {"one line", Lines({"0 0 1 1"}), "線 1 本"},
+      {"many lines", many, "線 12,345 本"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveTree(TempPath());
+    if (c.host) Host(*c.host);
+    EXPECT_EQ(N(Show().LabelM.Caption()), c.status);
+    form_->Button2.Click();
+  }
+  // During the search: the Esc poll sees the status line as it stands.
+  static const TForm1* searching = nullptr;
+  static std::u16string during;
+  Host(kWorked);
+  TForm1& form = Show();
+  searching = &form;
+  platform::SetEscapeProbeForTesting(+[] {
+    during = searching->LabelM.Caption();
+    return false;
+  });
+  form.Button1.Click();
+  EXPECT_EQ(N(during), "検索中… Esc キーで中止");
+  EXPECT_EQ(N(form.LabelM.Caption()), "三角形 1 個");
+  EXPECT_EQ(ReadBytes(TempPath()), Lines({"lg0", "ly0", "lc1", "sl 0 0 10 0 0 10"}));
+}
+
+// When the answer cannot be written the user is told why, and the host finds no half-written file.
+TEST_F(DialogTest, AnswerThatCannotBeWrittenIsToldToTheUser) {
+  for (const bool found : {true, false}) {
+    SCOPED_TRACE(found ? "triangles" : "a comment only");
+    backend_.Messages.clear();
+    Host(found ? kWorked : kFlat.substr(0, kFlat.find("0 0 5 0")) + "0 0 5 0\r\n");
+    TForm1& form = Show();
+    platform::SetSaveFaultForTesting(platform::SaveStep::Write, 1);
+    form.Button1.Click();
+    platform::SetSaveFaultForTesting(platform::SaveStep::Write, 0);
+    ASSERT_EQ(backend_.Messages.size(), 1u);
+    EXPECT_EQ(N(backend_.Messages[0]),
+              "結果を JWC_TEMP.TXT に書き込めませんでした。\nシステムが書き込みを拒否しました。");
+    EXPECT_FALSE(platform::FileExists(PathText(TempPath())));  // never the host's own selection back
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"vokta.dat"});
   }
 }
 
@@ -283,7 +379,19 @@ TEST_F(DialogTest, ShowsTheColourListAndTexts) {
   EXPECT_EQ(N(items[10]), "SXF-1");
   EXPECT_EQ(N(items[265]), "SXF-256");
   EXPECT_EQ(N(form.Caption()), "Vokta - 三角形塗り");
-  EXPECT_EQ(form.LabelM.Caption(), u"");
+}
+
+// Each colour shows the host's display colour; the first one the host's current line colour.
+TEST_F(DialogTest, ColourListShowsSwatches) {
+  Host(Lines({"lg0", "ly0", "lc5"}));
+  const auto& swatches = Show().ComboBox1.Swatches();
+  ASSERT_EQ(swatches.size(), 266u);
+  EXPECT_EQ(swatches[0], 0xC000C0);   // colour 5: magenta (192, 0, 192)
+  EXPECT_EQ(swatches[1], 0xC0C000);   // colour 1: cyan (0, 192, 192)
+  EXPECT_EQ(swatches[5], 0xC000C0);   // colour 5 again
+  EXPECT_EQ(swatches[11], 0x0000FF);  // SXF-2: red
+  EXPECT_EQ(swatches[25], 0x808080);  // SXF-16: grey
+  EXPECT_EQ(swatches[265], widgets::kBlack);
 }
 
 }  // namespace
