@@ -6,6 +6,9 @@
 //     x_previous        search time / search time at the previous size (300,000 -> 1,000,000: the growth)
 //     extra_B_line      peak memory allocated during the search beyond what was allocated before, per line
 //     index_B_line      the same with the result's array reserved beforehand: the search's own memory
+//   BM_Twice/<lines>    the surface with every line drawn once more, reversed; x_single: its time / BM_Fast's
+//   BM_HostileLiteral/<case>, BM_Hostile/<case>  the drawings of kHostile below, made to be slow: the plain
+//                       loop (only where it ends within a minute) and the search, x_literal as above
 //   BM_EscLatency/0, 1  worst time from Esc going down to the search's return, over several presses, on
 //                       1,000,000 lines: the surface, and a fan whose lines all end at its hub (the plain
 //                       loop's cubic case, which would run for hours)
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <new>
 #include <vector>
@@ -146,6 +150,86 @@ void BM_Fast(benchmark::State& state) {
   if (previous != g_fastSeconds.begin()) state.counters["x_previous"] = perRun / std::prev(previous)->second;
 }
 
+// Times one search of jg, the result's array reserved beforehand.
+double FastSeconds(const TJGdata& jg) {
+  int32_t pn = 0;
+  std::vector<TTriangleField> pz;
+  const std::clock_t start = std::clock();
+  benchmark::DoNotOptimize(FindTrianglesIn(jg, pn, pz));
+  return CpuSecondsSince(start);
+}
+
+void BM_Twice(benchmark::State& state) {
+  const int32_t lines = static_cast<int32_t>(state.range(0));
+  static std::map<int32_t, TJGdata> twice;
+  auto [at, added] = twice.try_emplace(lines, Surface(lines));
+  if (added) surface::DrawTwice(at->second);
+  double seconds = 0;
+  for (auto _ : state) seconds += FastSeconds(at->second);
+  const double perRun = seconds / static_cast<double>(state.iterations());
+  const int32_t single = Surface(lines).EntLineN;
+  if (g_fastSeconds.contains(single)) state.counters["x_single"] = perRun / g_fastSeconds[single];
+}
+
+// ---- hostile drawings -------------------------------------------------------------------------------------
+
+struct THostile {
+  const char* name;
+  TJGdata (*make)();
+  bool literalEnds;  // the plain loop ends within about a minute
+};
+
+const THostile kHostile[] = {
+    {"triangle, each side 400 times", [] { return surface::CopiedTriangle(400, 0); }, true},
+    {"triangle, each side 500 times", [] { return surface::CopiedTriangle(500, 0); }, true},
+    {"triangle, each side 1000 times", [] { return surface::CopiedTriangle(1000, 0); }, false},
+    {"triangle, each side 500 times, corners on cell edges",
+     [] { return surface::CopiedTriangle(500, 0x1p-25); }, true},
+    {"65,536 lines in cells an unkeyed hash files together", [] { return surface::CollidingCells(65'536); },
+     true},
+    {"40,000 spokes to one hub", [] { return surface::Spokes(40'000); }, false},
+    {"1,000 lines nearly closing at crowded corners", [] { return surface::NearlyClosed(1'000); }, true},
+};
+
+const TJGdata& Hostile(int64_t c) {
+  static std::map<int64_t, TJGdata> made;
+  auto [at, added] = made.try_emplace(c);
+  if (added) at->second = kHostile[c].make();
+  return at->second;
+}
+
+std::map<int64_t, double> g_hostileLiteralSeconds;
+
+void BM_HostileLiteral(benchmark::State& state) {
+  const THostile& h = kHostile[state.range(0)];
+  state.SetLabel(h.name);
+  if (!h.literalEnds) {
+    state.SkipWithError("the plain loop would run for far longer than a minute");
+    return;
+  }
+  const TJGdata& jg = Hostile(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    int32_t pn = 0;
+    std::vector<TTriangleField> pz;
+    const std::clock_t start = std::clock();
+    benchmark::DoNotOptimize(literal::FindTriangles(jg, pn, pz));
+    seconds += CpuSecondsSince(start);
+  }
+  g_hostileLiteralSeconds[state.range(0)] = seconds / static_cast<double>(state.iterations());
+}
+
+void BM_Hostile(benchmark::State& state) {
+  const TJGdata& jg = Hostile(state.range(0));
+  state.SetLabel(kHostile[state.range(0)].name);
+  double seconds = 0;
+  for (auto _ : state) seconds += FastSeconds(jg);
+  const double perRun = seconds / static_cast<double>(state.iterations());
+  state.counters["lines"] = jg.EntLineN;
+  if (g_hostileLiteralSeconds.contains(state.range(0)))
+    state.counters["x_literal"] = g_hostileLiteralSeconds[state.range(0)] / perRun;
+}
+
 // ---- Esc --------------------------------------------------------------------------------------------------
 
 std::atomic<int64_t> g_downAt{0};  // steady-clock ticks from which Esc counts as held
@@ -192,6 +276,12 @@ void BM_EscLatency(benchmark::State& state) {
 
 BENCHMARK(BM_Literal)->Arg(3'000)->Arg(30'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fast)->Arg(3'000)->Arg(30'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Twice)->Arg(30'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileLiteral)
+    ->DenseRange(0, std::size(kHostile) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile)->DenseRange(0, std::size(kHostile) - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EscLatency)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

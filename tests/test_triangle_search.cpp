@@ -418,7 +418,7 @@ TEST(TriangleSearch, EscAtTheFirstPollStoresNothing) {
 }
 
 // Esc later keeps what was stored: the same triangles as the full search up to there, and nothing after the
-// poll that saw the key, even when the key is up again at the next poll.
+// poll that saw the key; the key is not asked again, even when it would be up at the next poll.
 TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
   TJGdata jg;
   surface::Make(jg, 8000, 20, 9);
@@ -426,24 +426,24 @@ TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
   ASSERT_TRUE(full.done);
   bool stoppedMidway = false;
   for (int64_t from = 2; from < 90; from += 4) {
-    TRun held, once;
-    {
-      TEscHeld esc(from, false);
-      held = Fast(jg);
+    for (const bool onlyOnce : {false, true}) {
+      TRun held;
+      int64_t polls = 0;
+      {
+        TEscHeld esc(from, onlyOnce);
+        held = Fast(jg);
+        polls = g_polls;
+      }
+      if (held.done) continue;  // ran out before that poll
+      ASSERT_EQ(polls, from) << "Esc at poll " << from;
+      ASSERT_LE(held.pn, full.pn);
+      stoppedMidway |= held.pn > 0 && held.pn < full.pn;
+      for (int32_t t = 0; t < held.pn; ++t) {
+        ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
+                    SameBits(held.pz[t].p3, full.pz[t].p3));
+      }
+      EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
     }
-    {
-      TEscHeld esc(from, true);
-      once = Fast(jg);
-    }
-    ASSERT_TRUE(Identical(once, held)) << "Esc at poll " << from;
-    if (held.done) continue;  // ran out before that poll
-    ASSERT_LE(held.pn, full.pn);
-    stoppedMidway |= held.pn > 0 && held.pn < full.pn;
-    for (int32_t t = 0; t < held.pn; ++t) {
-      ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
-                  SameBits(held.pz[t].p3, full.pz[t].p3));
-    }
-    EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
   }
   EXPECT_TRUE(stoppedMidway);
 }
