@@ -326,11 +326,12 @@ class TLineRoles {
 // ---- the line index ---------------------------------------------------------------------------------------
 
 // The bucket bounds: bucket b holds the entries At(b) .. At(b + 1) - 1. They are kept in 32 bits, which
-// halves their table, unless there are more entries than that counts, which takes over 200 million lines.
+// halves their table, unless there are more entries than that counts (wideFrom is 2^32 but in the tests),
+// which takes over 200 million lines.
 class TBounds {
  public:
-  void Reset(size_t buckets, size_t entries) {
-    wide_ = entries > std::numeric_limits<uint32_t>::max();
+  void Reset(size_t buckets, size_t entries, uint64_t wideFrom) {
+    wide_ = entries >= wideFrom;
     narrow_.assign(wide_ ? 0 : buckets + 1, 0);
     broad_.assign(wide_ ? buckets + 1 : 0, 0);
   }
@@ -364,7 +365,8 @@ class TLineIndex {
     size_t Size() const { return end - begin; }
   };
 
-  TLineIndex(int32_t lines, const TCells& cells) : cells_(cells), roles_(cells), buckets_(lines) {}
+  TLineIndex(int32_t lines, const TCells& cells, uint64_t wideBoundsFrom)
+      : cells_(cells), roles_(cells), buckets_(lines), wideBoundsFrom_(wideBoundsFrom) {}
 
   // False when Esc was held.
   bool Build(const TLineView& lines, TEscWatch& esc) {
@@ -374,7 +376,7 @@ class TLineIndex {
     // Left unset: every entry is written by Fill.
     side_.reset(new TSide[filing.size()]);
     line_.reset(new int32_t[filing.size()]);
-    start_.Reset(buckets_.Count(), filing.size());
+    start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
     return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
   }
 
@@ -392,6 +394,8 @@ class TLineIndex {
   }
 
   bool FirstSide(int32_t i) const { return (roles_.Of(i) & kFirstSide) != 0; }
+
+  size_t BucketOf(uint64_t hash) const { return buckets_.Of(hash); }
 
   // The bucket where end point `end` of line i is looked up, when its cell is known.
   std::optional<size_t> HomeBucket(int32_t i, int end) const {
@@ -481,6 +485,7 @@ class TLineIndex {
   const TCells& cells_;
   TLineRoles roles_;
   TBuckets buckets_;
+  uint64_t wideBoundsFrom_;
   TBounds start_;
   std::unique_ptr<TSide[]> side_;
   std::unique_ptr<int32_t[]> line_;
@@ -625,6 +630,83 @@ struct TCloser {
   }
 };
 
+// The third sides for first side i: the lines other than i with an end at p1, taken from a range of the index
+// that holds every line with an end at p1. A few are tried one by one; many (as at a point where many lines
+// meet) are filed by the cells their far end can match, so that a pair reads only those that can close it.
+// Which line closes a pair does not matter, only whether one does.
+class TClosers {
+ public:
+  TClosers(const TLineIndex& index, const TCells& cells) : index_(index), cells_(cells) {}
+
+  // False when Esc was held.
+  bool Collect(TLineIndex::TRange near, int32_t i, const T1pField& p1, TEscWatch& esc) {
+    if (esc.Pressed(static_cast<int64_t>(near.Size()))) return false;
+    list_.clear();
+    index_.ForEachThird(near, [&](int32_t k, const TSide& side) {
+      const bool start = Same(side.Start(), p1), end = Same(side.End(), p1);
+      if (k != i && (start || end)) {
+        list_.push_back({start ? side.End() : side.Start(), &side, k, start, end, start && end});
+      }
+    });
+    return list_.size() <= kFew || FileByFarEnd(esc);
+  }
+
+  bool Empty() const { return list_.empty(); }
+
+  // Whether a line other than j closes the pair whose third corner is p3; corner3() gives p3 with its cells.
+  template <class Corner>
+  bool AnyCloses(int32_t j, const T1pField& p3, Corner&& corner3) const {
+    auto closes = [&](const TCloser& k) { return k.line != j && k.MayClose(p3) && k.Closes(p3); };
+    if (list_.size() <= kFew) return std::any_of(list_.begin(), list_.end(), closes);
+    const TCorner& c3 = corner3();
+    if (!c3.finite) return false;  // nothing is the same point as p3
+    const size_t bucket = index_.BucketOf(c3.home);
+    const auto [from, to] = std::equal_range(byFar_.begin(), byFar_.end(), TFar{bucket, 0}, ByBucket);
+    return std::any_of(from, to, [&](const TFar& f) { return closes(list_[f.closer]); }) ||
+           std::any_of(bothAtP1_.begin(), bothAtP1_.end(), [&](uint32_t k) { return closes(list_[k]); });
+  }
+
+ private:
+  static constexpr size_t kFew = 16;
+
+  struct TFar {
+    size_t bucket;
+    uint32_t closer;
+  };
+  static bool ByBucket(const TFar& a, const TFar& b) { return a.bucket < b.bucket; }
+
+  // A closer with one end at p1 closes only with its far end at p3, so it is filed in the buckets of the
+  // cells that p3 can lie in, where p3's own cell finds it; one with both ends at p1 is tried every time.
+  bool FileByFarEnd(TEscWatch& esc) {
+    if (esc.Pressed(static_cast<int64_t>(list_.size()))) return false;
+    byFar_.clear();
+    bothAtP1_.clear();
+    for (uint32_t k = 0; k < list_.size(); ++k) {
+      if (list_[k].bothAtP1) {
+        bothAtP1_.push_back(k);
+        continue;
+      }
+      const size_t first = byFar_.size();
+      TCorner(list_[k].far, cells_).AnyReach(cells_, [&](uint64_t h) {
+        const size_t bucket = index_.BucketOf(h);
+        auto same = [bucket](const TFar& f) { return f.bucket == bucket; };
+        if (std::none_of(byFar_.begin() + static_cast<ptrdiff_t>(first), byFar_.end(), same)) {
+          byFar_.push_back({bucket, k});
+        }
+        return false;
+      });
+    }
+    std::sort(byFar_.begin(), byFar_.end(), ByBucket);
+    return true;
+  }
+
+  const TLineIndex& index_;
+  const TCells& cells_;
+  std::vector<TCloser> list_;
+  std::vector<TFar> byFar_;         // sorted by bucket, when there are many
+  std::vector<uint32_t> bothAtP1_;  // when there are many
+};
+
 // A triangle closed by the lines of one first side, turned counter-clockwise, waiting for its duplicate test.
 struct TClosure {
   int32_t line;  // the first side
@@ -634,8 +716,14 @@ struct TClosure {
 
 class TSearch {
  public:
-  TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz)
-      : lines_(jg), pn_(pn), pz_(pz), index_(lines_.Count(), cells_), found_(pz, cells_) {}
+  TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+          const TSearchThresholds& thresholds)
+      : lines_(jg),
+        pn_(pn),
+        pz_(pz),
+        index_(lines_.Count(), cells_, thresholds.wideBoundsFrom),
+        found_(pz, cells_),
+        warm_(lines_.Count() > thresholds.readAheadAbove) {}
 
   bool Run() {
     if (esc_.Pressed(0)) return false;
@@ -675,14 +763,16 @@ class TSearch {
   bool FindClosures(int32_t i) {
     const TSide a = lines_.Side(i);
     const TCorner c1 = index_.CornerOf(i, 0, a.Start()), c2 = index_.CornerOf(i, 1, a.End());
-    // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them: unless that
-    // bucket is large, the same closers serve every j.
+    // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them, and so do the
+    // lines near p3. The ones near p1 serve every j, and are taken at once when that bucket is small. When
+    // it is large, those near each p3 are taken instead, until they add up to as many lines.
     const TLineIndex::TRange near1 = index_.Near(c1);
-    const bool shared = near1.Size() <= kSmallBucket;
+    bool shared = near1.Size() <= kSmallBucket;
     if (shared) {
-      if (!FindClosers(near1, i, c1.p)) return false;
-      if (closers_.empty()) return true;  // no pair of this first side closes
+      if (!closers_.Collect(near1, i, c1.p, esc_)) return false;
+      if (closers_.Empty()) return true;  // no pair of this first side closes
     }
+    size_t taken = 0;  // lines read near the third corners
     return index_.ForEachSecond(index_.Near(c2), [&](int32_t j, const TSide& b) {
       if (j == i) return true;
       if (esc_.Pressed()) return false;
@@ -692,26 +782,14 @@ class TSearch {
       std::optional<TCorner> c3;  // worked out when needed
       // Worked out afresh: reading the cached cell of line j's end would be a cache miss, which costs more.
       auto corner3 = [&]() -> const TCorner& { return c3 ? *c3 : c3.emplace(p3, cells_); };
-      if (!shared && !FindClosers(std::min(near1, index_.Near(corner3()), BySize), i, c1.p)) return false;
-      // The candidate is the same whichever line closes it: the first one found decides.
-      for (const TCloser& k : closers_) {
-        if (k.line != j && k.MayClose(p3) && k.Closes(p3)) return Close(i, c1, c2, corner3());
+      if (!shared) {
+        const TLineIndex::TRange near3 = index_.Near(corner3());
+        taken += near3.Size();
+        shared = taken >= near1.Size();
+        if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc_)) return false;
       }
-      return true;
+      return !closers_.AnyCloses(j, p3, corner3) || Close(i, c1, c2, corner3());
     });
-  }
-
-  // The lines of the range other than i with an end at p1, in ascending order; false when Esc was held.
-  bool FindClosers(TLineIndex::TRange near, int32_t i, const T1pField& p1) {
-    if (esc_.Pressed(static_cast<int64_t>(near.Size()))) return false;
-    closers_.clear();
-    index_.ForEachThird(near, [&](int32_t k, const TSide& side) {
-      const bool start = Same(side.Start(), p1), end = Same(side.End(), p1);
-      if (k != i && (start || end)) {
-        closers_.push_back({start ? side.End() : side.Start(), &side, k, start, end, start && end});
-      }
-    });
-    return true;
   }
 
   // Step four for the candidate (p1, p2, p3), then the duplicate test and the storing: at once, or when
@@ -774,8 +852,6 @@ class TSearch {
     for (int n = 0; n < ahead.buckets; ++n) index_.WarmEntries(ahead.bucket[n]);
   }
 
-  static bool BySize(const TLineIndex::TRange& a, const TLineIndex::TRange& b) { return a.Size() < b.Size(); }
-
   struct TAhead {
     int32_t line = -1;
     int buckets = 0;
@@ -790,18 +866,18 @@ class TSearch {
   TEscWatch esc_;
   TLineIndex index_;
   TTriangleIndex found_;
-  std::vector<TCloser> closers_;
+  TClosers closers_{index_, cells_};
   std::vector<TClosure> queue_;
   size_t next_ = 0;  // the first queued triangle not yet settled
-  // Holding triangles back pays only when the index is far larger than the caches.
-  bool warm_ = lines_.Count() > (1 << 17);
+  bool warm_;        // reading ahead
   TAhead ahead_[kAheadRing];
 };
 
 }  // namespace
 
-bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
-  return TSearch(jg, pn, pz).Run();
+bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+                     const TSearchThresholds& thresholds) {
+  return TSearch(jg, pn, pz, thresholds).Run();
 }
 
 bool IsCounterClockwise(TTriangleField t) {

@@ -189,6 +189,7 @@ const THostile kHostile[] = {
      true},
     {"40,000 spokes to one hub", [] { return surface::Spokes(40'000); }, false},
     {"1,000 lines nearly closing at crowded corners", [] { return surface::NearlyClosed(1'000); }, true},
+    {"1,024 lines between two rows of 32 points in one cell", [] { return surface::Bipartite(32); }, true},
 };
 
 const TJGdata& Hostile(int64_t c) {

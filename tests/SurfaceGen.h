@@ -145,4 +145,21 @@ inline TJGdata NearlyClosed(int32_t lines) {
   return jg;
 }
 
+// Lines from each of `side` points to each of `side` others, all in one cell of 2^-24 units, 1e-9 apart
+// along x and 5e-10 apart along y: every line meets many, and no three of them close a triangle.
+inline TJGdata Bipartite(int32_t side) {
+  TJGdata jg;
+  for (int32_t a = 0; a < side; ++a) {
+    for (int32_t b = 0; b < side; ++b) {
+      const double xa = 1 + (a - side / 2) * 1e-9, xb = 1 + (b - side / 2) * 1e-9;
+      if ((a + b) % 2 == 0) {
+        Add(jg, xa, 1, xb, 1 + 5e-10);
+      } else {
+        Add(jg, xb, 1 + 5e-10, xa, 1);
+      }
+    }
+  }
+  return jg;
+}
+
 }  // namespace surface
