@@ -27,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -252,6 +253,7 @@ class TLineRoles {
   // Works out every line's roles; false when Esc was held.
   bool Assign(const TLineView& lines, TEscWatch& esc) {
     role_.assign(static_cast<size_t>(lines.Count()), 0);
+    // Filled to three quarters at most.
     slot_.assign(std::bit_ceil(std::max<size_t>(16, role_.size() + role_.size() / 3)), TSlot{});
     for (int32_t c = 0; c < lines.Count(); ++c) {
       if (esc.Pressed()) return false;
@@ -261,41 +263,46 @@ class TLineRoles {
     return true;
   }
 
-  uint8_t Of(int32_t i) const { return role_[i]; }
+  uint8_t Of(int32_t i) const { return role_[i] & kRoles; }
 
  private:
-  // The lines with the same end points in either order: the first of them, and how many run in its
-  // direction and how many the other way (counted up to three).
+  // The first line of each set of lines with the same end points in either order, filed by a hash of them.
+  // Above its roles, that line's role_ counts how many lines run in its direction and how many the other
+  // way, up to three.
   struct TSlot {
-    uint64_t hash = 0;
+    uint32_t tag = 0;    // the hash's upper half
     int32_t first = -1;  // -1: empty
-    uint8_t along = 0;
-    uint8_t against = 0;
   };
+  static constexpr uint8_t kRoles = 7;
+  static constexpr int kAlong = 3;
+  static constexpr int kAgainst = 5;
 
   uint8_t RoleOf(int32_t c, const TLineView& lines) {
     const TSide side = lines.Side(c);
     const std::array<uint64_t, 4> bits = Bits(side);
     const uint64_t hash = HashOf(bits);
+    const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t s = hash & (slot_.size() - 1);; s = (s + 1) & (slot_.size() - 1)) {
       TSlot& slot = slot_[s];
       if (slot.first < 0) {
-        slot = {hash, c, 1, 0};
-        return kFirstSide | kSecondSide | kThirdSide;
+        slot = {tag, c};
+        return kFirstSide | kSecondSide | kThirdSide | (1 << kAlong);
       }
-      if (slot.hash != hash) continue;
+      if (slot.tag != tag) continue;
       const std::array<uint64_t, 4> first = Bits(lines.Side(slot.first));
-      if (first == bits) return Later(slot.along, 0);
+      if (first == bits) return Later(slot.first, kAlong, 0);
       if (first == std::array<uint64_t, 4>{bits[2], bits[3], bits[0], bits[1]}) {
-        return Later(slot.against, Short(side) ? kFirstSide | kSecondSide : kFirstSide);
+        return Later(slot.first, kAgainst, Short(side) ? kFirstSide | kSecondSide : kFirstSide);
       }
     }
   }
 
-  // The roles of a line that is number `count` (counting from 0) in its direction, the first one having
-  // `asFirst` besides being a third side.
-  static uint8_t Later(uint8_t& count, uint8_t asFirst) {
-    count = static_cast<uint8_t>(std::min(count + 1, 3));
+  // Counts one more line with the end points of line `first` in the direction kept at bit `at`, and gives
+  // its roles: the first such line has `asFirst` besides being a third side.
+  uint8_t Later(int32_t first, int at, uint8_t asFirst) {
+    uint8_t& role = role_[first];
+    const int count = std::min(((role >> at) & 3) + 1, 3);
+    role = static_cast<uint8_t>((role & ~(3 << at)) | (count << at));
     if (count == 1) return asFirst | kThirdSide;
     return count == 2 ? kThirdSide : 0;
   }
@@ -653,6 +660,42 @@ class TClosers {
 
   bool Empty() const { return list_.empty(); }
 
+  // A pair closes only when p3 is the same point as the far end of a closer (or as either end of one with
+  // both ends at p1), so the second sides near those ends hold every one that can be closed. Gives them in
+  // ascending order, each once, unless there are more than `limit` lines near those ends.
+  bool SecondSidesNearFarEnds(size_t limit, std::vector<std::pair<int32_t, const TSide*>>& seconds) const {
+    std::vector<TLineIndex::TRange> ranges;
+    size_t total = 0;
+    auto add = [&](const T1pField& end) {
+      const TLineIndex::TRange r = index_.Near(TCorner(end, cells_));
+      if (std::none_of(ranges.begin(), ranges.end(), [&](const auto& o) { return o.begin == r.begin; })) {
+        ranges.push_back(r);
+        total += r.Size();
+      }
+    };
+    for (const TCloser& k : list_) {
+      if (!k.bothAtP1) {
+        add(k.far);
+      } else {
+        add(k.side->Start());
+        add(k.side->End());
+      }
+      if (total > limit) return false;
+    }
+    seconds.clear();
+    for (const TLineIndex::TRange& r : ranges) {
+      index_.ForEachSecond(r, [&](int32_t j, const TSide& side) {
+        seconds.emplace_back(j, &side);
+        return true;
+      });
+    }
+    std::sort(seconds.begin(), seconds.end());
+    seconds.erase(std::unique(seconds.begin(), seconds.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  seconds.end());
+    return true;
+  }
+
   // Whether a line other than j closes the pair whose third corner is p3; corner3() gives p3 with its cells.
   template <class Corner>
   bool AnyCloses(int32_t j, const T1pField& p3, Corner&& corner3) const {
@@ -730,8 +773,12 @@ class TSearch {
     // A count beyond the array would make the array's tail count as stored triangles.
     pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
     if (!index_.Build(lines_, esc_)) return false;
-    // A surface of n lines holds about 2n/3 triangles; those stored before come on top.
-    found_.Reserve(static_cast<size_t>(lines_.Count()) * 2 / 3 + static_cast<size_t>(pn_));
+    // A surface of n lines holds about 2n/3 triangles; those stored before come on top. The result's array
+    // is given room for them at once, so that it is not copied as it grows (room that stays unused is
+    // never touched, and costs no memory but addresses).
+    const size_t expected = static_cast<size_t>(lines_.Count()) * 2 / 3 + static_cast<size_t>(pn_);
+    found_.Reserve(expected);
+    pz_.reserve(std::max(pz_.size(), expected + 100));
     for (int32_t t = 0; t < pn_; ++t) {
       if (esc_.Pressed()) return false;
       const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
@@ -773,7 +820,7 @@ class TSearch {
       if (closers_.Empty()) return true;  // no pair of this first side closes
     }
     size_t taken = 0;  // lines read near the third corners
-    return index_.ForEachSecond(index_.Near(c2), [&](int32_t j, const TSide& b) {
+    auto pair = [&](int32_t j, const TSide& b) {
       if (j == i) return true;
       if (esc_.Pressed()) return false;
       const int end3 = TouchesEnd(a, b);
@@ -789,7 +836,15 @@ class TSearch {
         if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc_)) return false;
       }
       return !closers_.AnyCloses(j, p3, corner3) || Close(i, c1, c2, corner3());
-    });
+    };
+    // At a point where many lines meet, the few second sides that the closers can close are read instead.
+    const TLineIndex::TRange near2 = index_.Near(c2);
+    if (shared && near2.Size() > kSmallBucket && closers_.SecondSidesNearFarEnds(near2.Size(), seconds_)) {
+      if (esc_.Pressed(static_cast<int64_t>(seconds_.size()))) return false;
+      return std::all_of(seconds_.begin(), seconds_.end(),
+                         [&](const auto& j) { return pair(j.first, *j.second); });
+    }
+    return index_.ForEachSecond(near2, pair);
   }
 
   // Step four for the candidate (p1, p2, p3), then the duplicate test and the storing: at once, or when
@@ -867,6 +922,7 @@ class TSearch {
   TLineIndex index_;
   TTriangleIndex found_;
   TClosers closers_{index_, cells_};
+  std::vector<std::pair<int32_t, const TSide*>> seconds_;
   std::vector<TClosure> queue_;
   size_t next_ = 0;  // the first queued triangle not yet settled
   bool warm_;        // reading ahead

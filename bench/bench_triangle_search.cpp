@@ -6,6 +6,8 @@
 //     x_previous        search time / search time at the previous size (300,000 -> 1,000,000: the growth)
 //     extra_B_line      peak memory allocated during the search beyond what was allocated before, per line
 //     index_B_line      the same with the result's array reserved beforehand: the search's own memory
+//     faults            page faults of one search (minor ones: fresh memory touched), where the system counts
+//                       them
 //   BM_Twice/<lines>    the surface with every line drawn once more, reversed; x_single: its time / BM_Fast's
 //   BM_HostileLiteral/<case>, BM_Hostile/<case>  the drawings of kHostile below, made to be slow: the plain
 //                       loop (only where it ends within a minute) and the search, x_literal as above
@@ -24,6 +26,9 @@
 #include <map>
 #include <new>
 #include <vector>
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 #include "app/TriangleSearch.h"
 #include "platform/Platform.h"
@@ -109,6 +114,17 @@ void BM_Literal(benchmark::State& state) {
   g_literalSeconds[jg.EntLineN] = seconds / static_cast<double>(state.iterations());
 }
 
+// Page faults of this process so far, or 0 where they are not counted.
+double PageFaults() {
+#if defined(__unix__)
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+#else
+  return 0;
+#endif
+}
+
 // Peak bytes allocated while `run` runs, beyond those allocated before.
 template <class F>
 double PeakExtraBytes(F&& run) {
@@ -134,11 +150,14 @@ void BM_Fast(benchmark::State& state) {
     found = pz.size();
     state.counters["triangles"] = pn;
   }
-  // Once more with the result's array reserved beforehand, so that only the search's own memory counts.
+  // Once more with the result's array reserved beforehand (as much as the search reserves for it at most), so
+  // that only the search's own memory counts.
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
-  pz.reserve(found);
+  pz.reserve(std::max(found, static_cast<size_t>(lines) + 100));
+  const double faultsBefore = PageFaults();
   const double index = PeakExtraBytes([&] { FindTrianglesIn(jg, pn, pz); });
+  state.counters["faults"] = PageFaults() - faultsBefore;
 
   const double perRun = seconds / static_cast<double>(state.iterations());
   g_fastSeconds[jg.EntLineN] = perRun;

@@ -422,7 +422,11 @@ const TDense kDense[] = {
        TJGdata jg;
        for (int s = 0; s < 60; ++s) {
          const double a = s * 0.1, b = (s + 1) * 0.1;
-         AddLine(jg, {0, 0, std::cos(a), std::sin(a)});
+         if (s % 3 == 0) {
+           AddLine(jg, {std::cos(a), std::sin(a), 0, 0});
+         } else {
+           AddLine(jg, {0, 0, std::cos(a), std::sin(a)});
+         }
          AddLine(jg, {std::cos(b), std::sin(b), std::cos(a), std::sin(a)});
        }
        return jg;
