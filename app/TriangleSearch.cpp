@@ -704,7 +704,11 @@ class TClosers {
     const TCorner& c3 = corner3();
     if (!c3.finite) return false;  // nothing is the same point as p3
     const size_t bucket = index_.BucketOf(c3.home);
-    const auto [from, to] = std::equal_range(byFar_.begin(), byFar_.end(), TFar{bucket, 0}, ByBucket);
+    auto [from, to] = std::equal_range(byFar_.begin(), byFar_.end(), TFar{bucket, 0, 0}, ByBucket);
+    // Within a bucket, the far ends whose x is within the tolerance of p3's are a run: the rounded
+    // difference never decreases as the far end's x grows.
+    from = std::partition_point(from, to, [&](const TFar& f) { return f.x - p3.x < -kPointTolerance; });
+    to = std::partition_point(from, to, [&](const TFar& f) { return f.x - p3.x <= kPointTolerance; });
     return std::any_of(from, to, [&](const TFar& f) { return closes(list_[f.closer]); }) ||
            std::any_of(bothAtP1_.begin(), bothAtP1_.end(), [&](uint32_t k) { return closes(list_[k]); });
   }
@@ -714,9 +718,13 @@ class TClosers {
 
   struct TFar {
     size_t bucket;
+    double x;  // of the far end
     uint32_t closer;
   };
   static bool ByBucket(const TFar& a, const TFar& b) { return a.bucket < b.bucket; }
+  static bool ByBucketAndX(const TFar& a, const TFar& b) {
+    return a.bucket != b.bucket ? a.bucket < b.bucket : a.x < b.x;
+  }
 
   // A closer with one end at p1 closes only with its far end at p3, so it is filed in the buckets of the
   // cells that p3 can lie in, where p3's own cell finds it; one with both ends at p1 is tried every time.
@@ -734,19 +742,19 @@ class TClosers {
         const size_t bucket = index_.BucketOf(h);
         auto same = [bucket](const TFar& f) { return f.bucket == bucket; };
         if (std::none_of(byFar_.begin() + static_cast<ptrdiff_t>(first), byFar_.end(), same)) {
-          byFar_.push_back({bucket, k});
+          byFar_.push_back({bucket, list_[k].far.x, k});
         }
         return false;
       });
     }
-    std::sort(byFar_.begin(), byFar_.end(), ByBucket);
+    std::sort(byFar_.begin(), byFar_.end(), ByBucketAndX);
     return true;
   }
 
   const TLineIndex& index_;
   const TCells& cells_;
   std::vector<TCloser> list_;
-  std::vector<TFar> byFar_;         // sorted by bucket, when there are many
+  std::vector<TFar> byFar_;         // sorted by bucket and x, when there are many
   std::vector<uint32_t> bothAtP1_;  // when there are many
 };
 
