@@ -29,7 +29,8 @@ struct TSearchThresholds {
 // Searches the model's lines (those without the "z1"/"z3" attribute bits, with their coordinates divided by
 // their layer group's scale unless the model is in drawing-size units) and appends every new triangle to pz,
 // counting it in pn; pz grows by 100 entries whenever pn mod 100 becomes 1. The result and its order are
-// those of the plain triple loop; an index over the end points only spares the lines that cannot match.
+// those of the plain triple loop; an index over the end points only spares the lines that cannot match, and
+// copies of a line are spared where they cannot add a triangle.
 // Returns false when Esc was held (what was stored until then stays stored), true when the search ran out.
 // A line whose layer group lies outside 0..15 has no scale and takes no part.
 bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,

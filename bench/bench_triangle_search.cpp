@@ -6,13 +6,13 @@
 //     x_previous        search time / search time at the previous size (300,000 -> 1,000,000: the growth)
 //     extra_B_line      peak memory allocated during the search beyond what was allocated before, per line
 //     index_B_line      the same with the result's array reserved beforehand: the search's own memory
-//     faults            page faults of one search (minor ones: fresh memory touched), where the system counts
-//                       them
+//     faults            page faults of the first search at that size (fresh memory touched, as in a process
+//                       that searches once), where the system counts them
 //   BM_Twice/<lines>    the surface with every line drawn once more, reversed; x_single: its time / BM_Fast's
 //   BM_HostileLiteral/<case>, BM_Hostile/<case>  the drawings of kHostile below, made to be slow: the plain
 //                       loop (only where it ends within a minute) and the search, x_literal as above
 //   BM_EscLatency/0, 1  worst time from Esc going down to the search's return, over several presses, on
-//                       1,000,000 lines: the surface, and a fan whose lines all end at its hub (the plain
+//                       1,000,000 lines: the surface, and a fan whose spokes all end at its hub (the plain
 //                       loop's cubic case, which would run for hours)
 #include <benchmark/benchmark.h>
 
@@ -137,27 +137,28 @@ double PeakExtraBytes(F&& run) {
 void BM_Fast(benchmark::State& state) {
   const int32_t lines = static_cast<int32_t>(state.range(0));
   const TJGdata& jg = Surface(lines);
-  double seconds = 0, extra = 0;
+  double seconds = 0, extra = 0, faults = -1;
   size_t found = 0;
   for (auto _ : state) {
     int32_t pn = 0;
     std::vector<TTriangleField> pz;
+    const double faultsBefore = PageFaults();
     extra = PeakExtraBytes([&] {
       const std::clock_t start = std::clock();
       benchmark::DoNotOptimize(FindTrianglesIn(jg, pn, pz));
       seconds += CpuSecondsSince(start);
     });
+    if (faults < 0) faults = PageFaults() - faultsBefore;
     found = pz.size();
     state.counters["triangles"] = pn;
   }
+  state.counters["faults"] = faults;
   // Once more with the result's array reserved beforehand (as much as the search reserves for it at most), so
   // that only the search's own memory counts.
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
   pz.reserve(std::max(found, static_cast<size_t>(lines) + 100));
-  const double faultsBefore = PageFaults();
   const double index = PeakExtraBytes([&] { FindTrianglesIn(jg, pn, pz); });
-  state.counters["faults"] = PageFaults() - faultsBefore;
 
   const double perRun = seconds / static_cast<double>(state.iterations());
   g_fastSeconds[jg.EntLineN] = perRun;
