@@ -100,15 +100,21 @@ const TJGdata& Surface(int32_t lines) {
 std::map<int32_t, double> g_literalSeconds;
 std::map<int32_t, double> g_fastSeconds;
 
+// Times one run of the plain loop over jg, which stores pn triangles.
+double LiteralSeconds(const TJGdata& jg, int32_t& pn) {
+  pn = 0;
+  std::vector<TTriangleField> pz;
+  const std::clock_t start = std::clock();
+  benchmark::DoNotOptimize(literal::FindTriangles(jg, pn, pz));
+  return CpuSecondsSince(start);
+}
+
 void BM_Literal(benchmark::State& state) {
   const TJGdata& jg = Surface(static_cast<int32_t>(state.range(0)));
   double seconds = 0;
   for (auto _ : state) {
     int32_t pn = 0;
-    std::vector<TTriangleField> pz;
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(literal::FindTriangles(jg, pn, pz));
-    seconds += CpuSecondsSince(start);
+    seconds += LiteralSeconds(jg, pn);
     state.counters["triangles"] = pn;
   }
   g_literalSeconds[jg.EntLineN] = seconds / static_cast<double>(state.iterations());
@@ -232,10 +238,7 @@ void BM_HostileLiteral(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     int32_t pn = 0;
-    std::vector<TTriangleField> pz;
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(literal::FindTriangles(jg, pn, pz));
-    seconds += CpuSecondsSince(start);
+    seconds += LiteralSeconds(jg, pn);
   }
   g_hostileLiteralSeconds[state.range(0)] = seconds / static_cast<double>(state.iterations());
 }
