@@ -255,9 +255,19 @@ class TLineRoles {
     role_.assign(static_cast<size_t>(lines.Count()), 0);
     // Filled to three quarters at most.
     slot_.assign(std::bit_ceil(std::max<size_t>(16, role_.size() + role_.size() / 3)), TSlot{});
+    // The slot where a line's search starts is read kAhead lines ahead: with a table far larger than the
+    // caches, waiting for each in turn would take most of the time.
+    std::array<uint64_t, kAhead> hash{};
+    auto readAhead = [&](int32_t c) {
+      if (c >= lines.Count() || !lines.Eligible(c)) return;
+      hash[c % kAhead] = HashOf(Bits(lines.Side(c)));
+      Touch(slot_[hash[c % kAhead] & (slot_.size() - 1)]);
+    };
+    for (int32_t c = 0; c < kAhead; ++c) readAhead(c);
     for (int32_t c = 0; c < lines.Count(); ++c) {
       if (esc.Pressed()) return false;
-      if (lines.Eligible(c)) role_[c] = RoleOf(c, lines);
+      if (lines.Eligible(c)) role_[c] = RoleOf(c, lines, hash[c % kAhead]);
+      readAhead(c + kAhead);
     }
     std::vector<TSlot>().swap(slot_);
     return true;
@@ -274,13 +284,14 @@ class TLineRoles {
     int32_t first = -1;  // -1: empty
   };
   static constexpr uint8_t kRoles = 7;
+  static constexpr int32_t kAhead = 16;
   static constexpr int kAlong = 3;
   static constexpr int kAgainst = 5;
 
-  uint8_t RoleOf(int32_t c, const TLineView& lines) {
+  // The roles of line c, whose end points hash to `hash`.
+  uint8_t RoleOf(int32_t c, const TLineView& lines, uint64_t hash) {
     const TSide side = lines.Side(c);
     const std::array<uint64_t, 4> bits = Bits(side);
-    const uint64_t hash = HashOf(bits);
     const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t s = hash & (slot_.size() - 1);; s = (s + 1) & (slot_.size() - 1)) {
       TSlot& slot = slot_[s];
