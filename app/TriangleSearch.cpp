@@ -710,9 +710,21 @@ class TClosers {
   // Whether a line other than j closes the pair whose third corner is p3; corner3() gives p3 with its cells.
   template <class Corner>
   bool AnyCloses(int32_t j, const T1pField& p3, Corner&& corner3) const {
-    auto closes = [&](const TCloser& k) { return k.line != j && k.MayClose(p3) && k.Closes(p3); };
-    if (list_.size() <= kFew) return std::any_of(list_.begin(), list_.end(), closes);
-    const TCorner& c3 = corner3();
+    if (list_.size() <= kFew) {
+      for (const TCloser& k : list_) {
+        if (Closes(k, j, p3)) return true;
+      }
+      return false;
+    }
+    return AnyClosesByFarEnd(j, p3, corner3());
+  }
+
+ private:
+  static bool Closes(const TCloser& k, int32_t j, const T1pField& p3) {
+    return k.line != j && k.MayClose(p3) && k.Closes(p3);
+  }
+
+  bool AnyClosesByFarEnd(int32_t j, const T1pField& p3, const TCorner& c3) const {
     if (!c3.finite) return false;  // nothing is the same point as p3
     const size_t bucket = index_.BucketOf(c3.home);
     auto [from, to] = std::equal_range(byFar_.begin(), byFar_.end(), TFar{bucket, 0, 0}, ByBucket);
@@ -720,11 +732,11 @@ class TClosers {
     // difference never decreases as the far end's x grows.
     from = std::partition_point(from, to, [&](const TFar& f) { return f.x - p3.x < -kPointTolerance; });
     to = std::partition_point(from, to, [&](const TFar& f) { return f.x - p3.x <= kPointTolerance; });
-    return std::any_of(from, to, [&](const TFar& f) { return closes(list_[f.closer]); }) ||
-           std::any_of(bothAtP1_.begin(), bothAtP1_.end(), [&](uint32_t k) { return closes(list_[k]); });
+    return std::any_of(from, to, [&](const TFar& f) { return Closes(list_[f.closer], j, p3); }) ||
+           std::any_of(bothAtP1_.begin(), bothAtP1_.end(),
+                       [&](uint32_t k) { return Closes(list_[k], j, p3); });
   }
 
- private:
   static constexpr size_t kFew = 16;
 
   struct TFar {
