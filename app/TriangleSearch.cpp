@@ -275,6 +275,9 @@ class TLineRoles {
 
   uint8_t Of(int32_t i) const { return role_[i] & kRoles; }
 
+  // How many eligible lines differ in their end points, taken in either order.
+  size_t Distinct() const { return distinct_; }
+
  private:
   // The first line of each set of lines with the same end points in either order, filed by a hash of them.
   // Above its roles, that line's role_ counts how many lines run in its direction and how many the other
@@ -297,6 +300,7 @@ class TLineRoles {
       TSlot& slot = slot_[s];
       if (slot.first < 0) {
         slot = {tag, c};
+        ++distinct_;
         return kFirstSide | kSecondSide | kThirdSide | (1 << kAlong);
       }
       if (slot.tag != tag) continue;
@@ -339,6 +343,7 @@ class TLineRoles {
   const TCells& cells_;
   std::vector<uint8_t> role_;
   std::vector<TSlot> slot_;
+  size_t distinct_ = 0;
 };
 
 // ---- the line index ---------------------------------------------------------------------------------------
@@ -412,6 +417,7 @@ class TLineIndex {
   }
 
   bool FirstSide(int32_t i) const { return (roles_.Of(i) & kFirstSide) != 0; }
+  size_t DistinctLines() const { return roles_.Distinct(); }
 
   size_t BucketOf(uint64_t hash) const { return buckets_.Of(hash); }
 
@@ -804,10 +810,10 @@ class TSearch {
     // A count beyond the array would make the array's tail count as stored triangles.
     pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
     if (!index_.Build(lines_, esc_)) return false;
-    // A surface of n lines holds about 2n/3 triangles; those stored before come on top. The result's array
-    // is given room for them at once, so that it is not copied as it grows (room that stays unused is
-    // never touched, and costs no memory but addresses).
-    const size_t expected = static_cast<size_t>(lines_.Count()) * 2 / 3 + static_cast<size_t>(pn_);
+    // A surface of n distinct lines holds about 2n/3 triangles; those stored before come on top. The
+    // result's array is given room for them at once, so that it is not copied as it grows (room that stays
+    // unused is never touched, and costs no memory but addresses).
+    const size_t expected = index_.DistinctLines() * 2 / 3 + static_cast<size_t>(pn_);
     found_.Reserve(expected);
     pz_.reserve(std::max(pz_.size(), expected + 100));
     for (int32_t t = 0; t < pn_; ++t) {
