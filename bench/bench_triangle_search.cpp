@@ -6,8 +6,13 @@
 //     x_previous        search time / search time at the previous size (300,000 -> 1,000,000: the growth)
 //     extra_B_line      peak memory allocated during the search beyond what was allocated before, per line
 //     index_B_line      the same with the result's array reserved beforehand: the search's own memory
+//     faults            page faults of the first search at that size (fresh memory touched, as in a process
+//                       that searches once), where the system counts them
+//   BM_Twice/<lines>    the surface with every line drawn once more, reversed; x_single: its time / BM_Fast's
+//   BM_HostileLiteral/<case>, BM_Hostile/<case>  the drawings of kHostile below, made to be slow: the plain
+//                       loop (only where it ends within a minute) and the search, x_literal as above
 //   BM_EscLatency/0, 1  worst time from Esc going down to the search's return, over several presses, on
-//                       1,000,000 lines: the surface, and a fan whose lines all end at its hub (the plain
+//                       1,000,000 lines: the surface, and a fan whose spokes all end at its hub (the plain
 //                       loop's cubic case, which would run for hours)
 #include <benchmark/benchmark.h>
 
@@ -17,9 +22,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <new>
 #include <vector>
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
@@ -91,18 +100,35 @@ const TJGdata& Surface(int32_t lines) {
 std::map<int32_t, double> g_literalSeconds;
 std::map<int32_t, double> g_fastSeconds;
 
+// Times one run of the plain loop over jg, which stores pn triangles.
+double LiteralSeconds(const TJGdata& jg, int32_t& pn) {
+  pn = 0;
+  std::vector<TTriangleField> pz;
+  const std::clock_t start = std::clock();
+  benchmark::DoNotOptimize(literal::FindTriangles(jg, pn, pz));
+  return CpuSecondsSince(start);
+}
+
 void BM_Literal(benchmark::State& state) {
   const TJGdata& jg = Surface(static_cast<int32_t>(state.range(0)));
   double seconds = 0;
   for (auto _ : state) {
     int32_t pn = 0;
-    std::vector<TTriangleField> pz;
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(literal::FindTriangles(jg, pn, pz));
-    seconds += CpuSecondsSince(start);
+    seconds += LiteralSeconds(jg, pn);
     state.counters["triangles"] = pn;
   }
   g_literalSeconds[jg.EntLineN] = seconds / static_cast<double>(state.iterations());
+}
+
+// Page faults of this process so far, or 0 where they are not counted.
+double PageFaults() {
+#if defined(__unix__)
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+#else
+  return 0;
+#endif
 }
 
 // Peak bytes allocated while `run` runs, beyond those allocated before.
@@ -117,23 +143,27 @@ double PeakExtraBytes(F&& run) {
 void BM_Fast(benchmark::State& state) {
   const int32_t lines = static_cast<int32_t>(state.range(0));
   const TJGdata& jg = Surface(lines);
-  double seconds = 0, extra = 0;
+  double seconds = 0, extra = 0, faults = -1;
   size_t found = 0;
   for (auto _ : state) {
     int32_t pn = 0;
     std::vector<TTriangleField> pz;
+    const double faultsBefore = PageFaults();
     extra = PeakExtraBytes([&] {
       const std::clock_t start = std::clock();
       benchmark::DoNotOptimize(FindTrianglesIn(jg, pn, pz));
       seconds += CpuSecondsSince(start);
     });
+    if (faults < 0) faults = PageFaults() - faultsBefore;
     found = pz.size();
     state.counters["triangles"] = pn;
   }
-  // Once more with the result's array reserved beforehand, so that only the search's own memory counts.
+  state.counters["faults"] = faults;
+  // Once more with the result's array reserved beforehand (as much as the search reserves for it at most), so
+  // that only the search's own memory counts.
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
-  pz.reserve(found);
+  pz.reserve(std::max(found, static_cast<size_t>(lines) + 100));
   const double index = PeakExtraBytes([&] { FindTrianglesIn(jg, pn, pz); });
 
   const double perRun = seconds / static_cast<double>(state.iterations());
@@ -144,6 +174,84 @@ void BM_Fast(benchmark::State& state) {
     state.counters["x_literal"] = g_literalSeconds[jg.EntLineN] / perRun;
   const auto previous = g_fastSeconds.find(jg.EntLineN);
   if (previous != g_fastSeconds.begin()) state.counters["x_previous"] = perRun / std::prev(previous)->second;
+}
+
+// Times one search of jg, the result's array reserved beforehand.
+double FastSeconds(const TJGdata& jg) {
+  int32_t pn = 0;
+  std::vector<TTriangleField> pz;
+  const std::clock_t start = std::clock();
+  benchmark::DoNotOptimize(FindTrianglesIn(jg, pn, pz));
+  return CpuSecondsSince(start);
+}
+
+void BM_Twice(benchmark::State& state) {
+  const int32_t lines = static_cast<int32_t>(state.range(0));
+  static std::map<int32_t, TJGdata> twice;
+  auto [at, added] = twice.try_emplace(lines, Surface(lines));
+  if (added) surface::DrawTwice(at->second);
+  double seconds = 0;
+  for (auto _ : state) seconds += FastSeconds(at->second);
+  const double perRun = seconds / static_cast<double>(state.iterations());
+  const int32_t single = Surface(lines).EntLineN;
+  if (g_fastSeconds.contains(single)) state.counters["x_single"] = perRun / g_fastSeconds[single];
+}
+
+// ---- hostile drawings -------------------------------------------------------------------------------------
+
+struct THostile {
+  const char* name;
+  TJGdata (*make)();
+  bool literalEnds;  // the plain loop ends within about a minute
+};
+
+const THostile kHostile[] = {
+    {"triangle, each side 400 times", [] { return surface::CopiedTriangle(400, 0); }, true},
+    {"triangle, each side 500 times", [] { return surface::CopiedTriangle(500, 0); }, true},
+    {"triangle, each side 1000 times", [] { return surface::CopiedTriangle(1000, 0); }, false},
+    {"triangle, each side 500 times, corners on cell edges",
+     [] { return surface::CopiedTriangle(500, 0x1p-25); }, true},
+    {"65,536 lines in cells an unkeyed hash files together", [] { return surface::CollidingCells(65'536); },
+     true},
+    {"40,000 spokes to one hub", [] { return surface::Spokes(40'000); }, false},
+    {"1,000 lines nearly closing at crowded corners", [] { return surface::NearlyClosed(1'000); }, true},
+    {"1,024 lines between two rows of 32 points in one cell", [] { return surface::Bipartite(32); }, true},
+};
+
+const TJGdata& Hostile(int64_t c) {
+  static std::map<int64_t, TJGdata> made;
+  auto [at, added] = made.try_emplace(c);
+  if (added) at->second = kHostile[c].make();
+  return at->second;
+}
+
+std::map<int64_t, double> g_hostileLiteralSeconds;
+
+void BM_HostileLiteral(benchmark::State& state) {
+  const THostile& h = kHostile[state.range(0)];
+  state.SetLabel(h.name);
+  if (!h.literalEnds) {
+    state.SkipWithError("the plain loop would run for far longer than a minute");
+    return;
+  }
+  const TJGdata& jg = Hostile(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    int32_t pn = 0;
+    seconds += LiteralSeconds(jg, pn);
+  }
+  g_hostileLiteralSeconds[state.range(0)] = seconds / static_cast<double>(state.iterations());
+}
+
+void BM_Hostile(benchmark::State& state) {
+  const TJGdata& jg = Hostile(state.range(0));
+  state.SetLabel(kHostile[state.range(0)].name);
+  double seconds = 0;
+  for (auto _ : state) seconds += FastSeconds(jg);
+  const double perRun = seconds / static_cast<double>(state.iterations());
+  state.counters["lines"] = jg.EntLineN;
+  if (g_hostileLiteralSeconds.contains(state.range(0)))
+    state.counters["x_literal"] = g_hostileLiteralSeconds[state.range(0)] / perRun;
 }
 
 // ---- Esc --------------------------------------------------------------------------------------------------
@@ -192,6 +300,12 @@ void BM_EscLatency(benchmark::State& state) {
 
 BENCHMARK(BM_Literal)->Arg(3'000)->Arg(30'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fast)->Arg(3'000)->Arg(30'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Twice)->Arg(30'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileLiteral)
+    ->DenseRange(0, std::size(kHostile) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile)->DenseRange(0, std::size(kHostile) - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EscLatency)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

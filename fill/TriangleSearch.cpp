@@ -4,10 +4,13 @@
 // and stored unless an equal one is stored already. That loop is cubic; this one reaches the same triangles
 // in the same order, but only looks at lines and stored triangles that can possibly match:
 //
-// - Every finite end point of an eligible line is filed under the buckets of all grid cells that a point
-//   matching it (SamePoint) can lie in. A query point then needs to read only the one bucket of its own cell.
-//   A bucket holds its lines in ascending order, so the candidates for j and k come in loop order, and the
-//   exact tests of the loop are applied to each of them. Lines outside the bucket cannot pass those tests.
+// - Pairs of first and second side that can only repeat a candidate of an earlier pair are left out, and so
+//   are lines that can only stand in for an earlier copy of themselves (TLineRoles says which and why).
+// - Every finite end point of a line that takes part is filed under the buckets of all grid cells that a
+//   point matching it (SamePoint) can lie in. A query point then needs to read only the one bucket of its
+//   own cell. A bucket holds its lines in ascending order, so the candidates for j come in loop order, and
+//   the exact tests of the loop are applied to each of them. Lines outside the bucket cannot pass those
+//   tests. Which line closes a pair does not matter, only whether one does.
 // - Stored triangles are filed by the own cells of their corners, taken in any order: a stored triangle that
 //   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the
 //   duplicate test usually reads one place. Whether an equal triangle exists does not depend on the order of
@@ -17,12 +20,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,9 +137,22 @@ uint64_t Mix(uint64_t h) {
   return h ^ (h >> 31);
 }
 
-uint64_t CellHash(int64_t cx, int64_t cy) {
-  return Mix(static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(cy));
-}
+// Hashes cells with a key drawn afresh for every search, so that no drawing can be made whose cells all
+// fall into one bucket: without the key, or with the key added to a linear combination of cx and cy, the
+// cells along a suitable straight line all hash alike.
+class TCells {
+ public:
+  TCells()
+      : key_(Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                 reinterpret_cast<uintptr_t>(this))) {}
+
+  uint64_t Hash(int64_t cx, int64_t cy) const {
+    return Mix(Mix(static_cast<uint64_t>(cx) ^ key_) + static_cast<uint64_t>(cy));
+  }
+
+ private:
+  uint64_t key_;
+};
 
 // Reads one byte at x and drops it. The search reads a few lines ahead this way, so that what it needs then
 // is in the cache by the time it gets there; unlike a prefetch hint, a load is not dropped when its page is
@@ -152,13 +170,13 @@ struct TCorner {
   uint64_t home = 0;  // hash of its own cell
   int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
 
-  explicit TCorner(const T1pField& point) : p(point), finite(IsFinite(point)) {
+  TCorner(const T1pField& point, const TCells& cells) : p(point), finite(IsFinite(point)) {
     if (!finite) return;
     x0 = CellOf(p.x - kReach);
     x1 = CellOf(p.x + kReach);
     y0 = CellOf(p.y - kReach);
     y1 = CellOf(p.y + kReach);
-    home = CellHash(x0 == x1 ? x0 : CellOf(p.x), y0 == y1 ? y0 : CellOf(p.y));
+    home = cells.Hash(x0 == x1 ? x0 : CellOf(p.x), y0 == y1 ? y0 : CellOf(p.y));
   }
 
   // A finite point whose matches can only lie in its own cell, that cell's hash known.
@@ -169,11 +187,11 @@ struct TCorner {
 
   // Calls f with the hash of every cell a match can lie in (none when not finite) until f returns true.
   template <class F>
-  bool AnyReach(F&& f) const {
+  bool AnyReach(const TCells& cells, F&& f) const {
     if (Single()) return f(home);
     for (int64_t cx = x0; cx <= x1; ++cx) {
       for (int64_t cy = y0; cy <= y1; ++cy) {
-        if (f(CellHash(cx, cy))) return true;
+        if (f(cells.Hash(cx, cy))) return true;
       }
     }
     return false;
@@ -196,14 +214,147 @@ class TBuckets {
   int bits_;
 };
 
+// ---- copies -----------------------------------------------------------------------------------------------
+
+// The sides of the loop a line is tried as.
+enum TRole : uint8_t { kFirstSide = 1, kSecondSide = 2, kThirdSide = 4 };
+
+// Copies of a line are left out where they can only repeat what the line itself gives. A copy of line e is a
+// later eligible line c whose normalised end points have the same bits as e's, in the same order ("the same
+// direction") or swapped ("reversed"). Why the result stays the plain loop's:
+//
+// (a) The candidate of a pair (i, j) of first and second side is (p1, p2, p3): the ends of i and one end of
+//     j. It does not depend on the third side k, which only decides whether the pair yields it at all (some
+//     eligible k other than i and j closes). Its corners are finite, since each is the same point as another
+//     one; so the duplicate test finds a stored triangle equal to it whenever a candidate with the same bits
+//     was yielded before, whether that one was stored or was itself a duplicate. Hence a pair whose candidate
+//     repeats that of an earlier pair that yields stores nothing, and a pair need be closed only once.
+// (b) First side c, a copy of e in the same direction: (c, j) gives what (e, j) gives, one line earlier.
+//     A k that closes (c, j) closes (e, j) too, unless k is e; then c closes (e, j), and c is neither e nor
+//     j. (e, j) with j = c is rejected at step two (it lies on A), as is (e, e).
+// (c) Second side c, a copy of e in the same direction, first side i neither: (i, e) comes before (i, c) and
+//     gives the same p3; a k that closes one closes the other, or is e, which c stands in for as in (b).
+// (d) Second side c, the first reversed copy of e, whose ends lie more than 2 kReach apart on some axis, so
+//     that at most one of them is the same point as p2. Whichever it is, step two takes the
+//     other end as p3 for e and for c alike, or rejects both. A third side closing (i, c) closes (i, e), or
+//     is e; for e to close (i, c) its end at p2 must be the same point as p1 (p3 never is), and then c
+//     closes (i, e). (e, c) is rejected at step two (it runs back along A); (c, c) is skipped.
+// (e) Third side: lines with the same end points in the same direction close the same pairs. The first two
+//     of them are never both among i and j (such a pair lies on A and yields nothing), so one of those two
+//     closes any pair that a later one closes.
+// By (b) to (d), every left out pair that yields repeats an earlier pair that yields, which by induction over
+// the loop's order is a pair that is tried; by (a) it stores nothing. Reversed copies stay first and third
+// sides: under the tolerance, matching is not transitive, and a zero-area triangle met in mirrored order is
+// stored twice, so they can add triangles. Short reversed copies stay second sides for the same reason.
+class TLineRoles {
+ public:
+  explicit TLineRoles(const TCells& cells) : cells_(cells) {}
+
+  // Works out every line's roles; false when Esc was held.
+  bool Assign(const TLineView& lines, TEscWatch& esc) {
+    role_.assign(static_cast<size_t>(lines.Count()), 0);
+    // Filled to three quarters at most.
+    slot_.assign(std::bit_ceil(std::max<size_t>(16, role_.size() + role_.size() / 3)), TSlot{});
+    // The slot where a line's search starts is read kAhead lines ahead: with a table far larger than the
+    // caches, waiting for each in turn would take most of the time.
+    std::array<uint64_t, kAhead> hash{};
+    auto readAhead = [&](int32_t c) {
+      if (c >= lines.Count() || !lines.Eligible(c)) return;
+      hash[c % kAhead] = HashOf(Bits(lines.Side(c)));
+      Touch(slot_[hash[c % kAhead] & (slot_.size() - 1)]);
+    };
+    for (int32_t c = 0; c < kAhead; ++c) readAhead(c);
+    for (int32_t c = 0; c < lines.Count(); ++c) {
+      if (esc.Pressed()) return false;
+      if (lines.Eligible(c)) role_[c] = RoleOf(c, lines, hash[c % kAhead]);
+      readAhead(c + kAhead);
+    }
+    std::vector<TSlot>().swap(slot_);
+    return true;
+  }
+
+  uint8_t Of(int32_t i) const { return role_[i] & kRoles; }
+
+  // How many eligible lines differ in their end points, taken in either order.
+  size_t Distinct() const { return distinct_; }
+
+ private:
+  // The first line of each set of lines with the same end points in either order, filed by a hash of them.
+  // Above its roles, that line's role_ counts how many lines run in its direction and how many the other
+  // way, up to three.
+  struct TSlot {
+    uint32_t tag = 0;    // the hash's upper half
+    int32_t first = -1;  // -1: empty
+  };
+  static constexpr uint8_t kRoles = 7;
+  static constexpr int32_t kAhead = 16;
+  static constexpr int kAlong = 3;
+  static constexpr int kAgainst = 5;
+
+  // The roles of line c, whose end points hash to `hash`.
+  uint8_t RoleOf(int32_t c, const TLineView& lines, uint64_t hash) {
+    const TSide side = lines.Side(c);
+    const std::array<uint64_t, 4> bits = Bits(side);
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t s = hash & (slot_.size() - 1);; s = (s + 1) & (slot_.size() - 1)) {
+      TSlot& slot = slot_[s];
+      if (slot.first < 0) {
+        slot = {tag, c};
+        ++distinct_;
+        return kFirstSide | kSecondSide | kThirdSide | (1 << kAlong);
+      }
+      if (slot.tag != tag) continue;
+      const std::array<uint64_t, 4> first = Bits(lines.Side(slot.first));
+      if (first == bits) return Later(slot.first, kAlong, 0);
+      if (first == std::array<uint64_t, 4>{bits[2], bits[3], bits[0], bits[1]}) {
+        return Later(slot.first, kAgainst, Short(side) ? kFirstSide | kSecondSide : kFirstSide);
+      }
+    }
+  }
+
+  // Counts one more line with the end points of line `first` in the direction kept at bit `at`, and gives
+  // its roles: the first such line has `asFirst` besides being a third side.
+  uint8_t Later(int32_t first, int at, uint8_t asFirst) {
+    uint8_t& role = role_[first];
+    const int count = std::min(((role >> at) & 3) + 1, 3);
+    role = static_cast<uint8_t>((role & ~(3 << at)) | (count << at));
+    if (count == 1) return asFirst | kThirdSide;
+    return count == 2 ? kThirdSide : 0;
+  }
+
+  // Ends that may both be the same point as a third one: not more than 2 kReach apart on either axis, or not
+  // a number.
+  static bool Short(const TSide& s) {
+    return !(std::fabs(s.x1 - s.x2) > 2 * kReach || std::fabs(s.y1 - s.y2) > 2 * kReach);
+  }
+
+  static std::array<uint64_t, 4> Bits(const TSide& s) {
+    return {std::bit_cast<uint64_t>(s.x1), std::bit_cast<uint64_t>(s.y1), std::bit_cast<uint64_t>(s.x2),
+            std::bit_cast<uint64_t>(s.y2)};
+  }
+
+  // The same for both directions; keyed like the cells.
+  uint64_t HashOf(const std::array<uint64_t, 4>& b) const {
+    const uint64_t start = cells_.Hash(static_cast<int64_t>(b[0]), static_cast<int64_t>(b[1]));
+    const uint64_t end = cells_.Hash(static_cast<int64_t>(b[2]), static_cast<int64_t>(b[3]));
+    return Mix(start + end);
+  }
+
+  const TCells& cells_;
+  std::vector<uint8_t> role_;
+  std::vector<TSlot> slot_;
+  size_t distinct_ = 0;
+};
+
 // ---- the line index ---------------------------------------------------------------------------------------
 
 // The bucket bounds: bucket b holds the entries At(b) .. At(b + 1) - 1. They are kept in 32 bits, which
-// halves their table, unless there are more entries than that counts, which takes over 200 million lines.
+// halves their table, unless there are more entries than that counts (wideFrom is 2^32 but in the tests),
+// which takes over 200 million lines.
 class TBounds {
  public:
-  void Reset(size_t buckets, size_t entries) {
-    wide_ = entries > std::numeric_limits<uint32_t>::max();
+  void Reset(size_t buckets, size_t entries, uint64_t wideFrom) {
+    wide_ = entries >= wideFrom;
     narrow_.assign(wide_ ? 0 : buckets + 1, 0);
     broad_.assign(wide_ ? buckets + 1 : 0, 0);
   }
@@ -224,10 +375,11 @@ class TBounds {
   std::vector<uint64_t> broad_;
 };
 
-// The eligible lines, each filed once in every bucket of a cell that a match of one of its end points can lie
-// in. An entry keeps a copy of its line's normalised side, so that a bucket is read in one sweep, and its
-// line number in a parallel array, which leaves the sides 32 bytes each and the bucket fewer cache lines
-// long; within a bucket the entries run in ascending line order.
+// The lines tried as second or third sides, each filed once in every bucket of a cell that a match of one of
+// its end points can lie in. An entry keeps a copy of its line's normalised side, so that a bucket is read in
+// one sweep, and its line number in a parallel array, which leaves the sides 32 bytes each and the bucket
+// fewer cache lines long; within a bucket the entries run in ascending line order. Every filed line is a
+// third side; one that is not a second side is filed as the complement of its number.
 class TLineIndex {
  public:
   struct TRange {
@@ -236,16 +388,18 @@ class TLineIndex {
     size_t Size() const { return end - begin; }
   };
 
-  explicit TLineIndex(int32_t lines) : buckets_(lines) {}
+  TLineIndex(int32_t lines, const TCells& cells, uint64_t wideBoundsFrom)
+      : cells_(cells), roles_(cells), buckets_(lines), wideBoundsFrom_(wideBoundsFrom) {}
 
   // False when Esc was held.
   bool Build(const TLineView& lines, TEscWatch& esc) {
+    if (!roles_.Assign(lines, esc)) return false;
     std::vector<TFiling> filing;
     if (!Collect(lines, esc, filing)) return false;
     // Left unset: every entry is written by Fill.
     side_.reset(new TSide[filing.size()]);
     line_.reset(new int32_t[filing.size()]);
-    start_.Reset(buckets_.Count(), filing.size());
+    start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
     return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
   }
 
@@ -259,8 +413,13 @@ class TLineIndex {
   // End point `end` (0 start, 1 end) of line i, whose normalised coordinates are p, with its cells.
   TCorner CornerOf(int32_t i, int end, const T1pField& p) const {
     const uint64_t hash = home_[2 * static_cast<size_t>(i) + end];
-    return hash != 0 ? TCorner(p, hash) : TCorner(p);
+    return hash != 0 ? TCorner(p, hash) : TCorner(p, cells_);
   }
+
+  bool FirstSide(int32_t i) const { return (roles_.Of(i) & kFirstSide) != 0; }
+  size_t DistinctLines() const { return roles_.Distinct(); }
+
+  size_t BucketOf(uint64_t hash) const { return buckets_.Of(hash); }
 
   // The bucket where end point `end` of line i is looked up, when its cell is known.
   std::optional<size_t> HomeBucket(int32_t i, int end) const {
@@ -280,19 +439,25 @@ class TLineIndex {
     }
   }
 
-  // Calls f(line, side) for each line of the range, in ascending order, while f returns true.
+  // Calls f(line, side) for each second side of the range, in ascending order, while f returns true.
   template <class F>
-  bool ForEachLine(TRange r, F&& f) const {
+  bool ForEachSecond(TRange r, F&& f) const {
     for (size_t at = r.begin; at < r.end; ++at) {
-      if (!f(line_[at], side_[at])) return false;
+      if (line_[at] >= 0 && !f(line_[at], side_[at])) return false;
     }
     return true;
+  }
+
+  // Calls f(line, side) for each line of the range (all are third sides), in ascending order.
+  template <class F>
+  void ForEachThird(TRange r, F&& f) const {
+    for (size_t at = r.begin; at < r.end; ++at) f(line_[at] >= 0 ? line_[at] : ~line_[at], side_[at]);
   }
 
  private:
   struct TFiling {
     uint32_t bucket;
-    int32_t line;
+    int32_t entry;  // the line number, or its complement
   };
 
   // Sets the bounds and writes every entry; false when Esc was held.
@@ -306,30 +471,33 @@ class TLineIndex {
     for (size_t f = filing.size(); f-- > 0;) {
       if (esc.Pressed()) return false;
       const Bound at = --start[filing[f].bucket];
-      line_[at] = filing[f].line;
-      side_[at] = lines.Side(filing[f].line);
+      const int32_t entry = filing[f].entry;
+      line_[at] = entry;
+      side_[at] = lines.Side(entry >= 0 ? entry : ~entry);
     }
     return true;
   }
 
-  // The buckets of every eligible line, in line order, each bucket once per line.
+  // The buckets of every line that is a third side, in line order, each bucket once per line.
   bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
     // Two per line, and a few more for the points near a cell's edge, filed twice.
     filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
     home_.assign(2 * static_cast<size_t>(lines.Count()), 0);
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
-      if (!lines.Eligible(i)) continue;
+      const uint8_t role = roles_.Of(i);
+      if ((role & kThirdSide) == 0) continue;
+      const int32_t entry = (role & kSecondSide) != 0 ? i : ~i;
       const TSide side = lines.Side(i);
       const size_t first = filing.size();
       for (int end = 0; end < 2; ++end) {
-        const TCorner c(end == 0 ? side.Start() : side.End());
+        const TCorner c(end == 0 ? side.Start() : side.End(), cells_);
         if (c.Single()) home_[2 * static_cast<size_t>(i) + end] = c.home;
-        c.AnyReach([&](uint64_t h) {
+        c.AnyReach(cells_, [&](uint64_t h) {
           const auto b = static_cast<uint32_t>(buckets_.Of(h));
           auto same = [b](const TFiling& f) { return f.bucket == b; };
           if (std::none_of(filing.begin() + static_cast<ptrdiff_t>(first), filing.end(), same)) {
-            filing.push_back({b, i});
+            filing.push_back({b, entry});
           }
           return false;
         });
@@ -338,7 +506,10 @@ class TLineIndex {
     return true;
   }
 
+  const TCells& cells_;
+  TLineRoles roles_;
   TBuckets buckets_;
+  uint64_t wideBoundsFrom_;
   TBounds start_;
   std::unique_ptr<TSide[]> side_;
   std::unique_ptr<int32_t[]> line_;
@@ -364,7 +535,7 @@ bool SameTriangle(const TTriangleField& t, const TTriangleField& u) {
 // edge. Keys that happen to be equal only add triangles that the exact comparison rejects.
 class TTriangleIndex {
  public:
-  explicit TTriangleIndex(const std::vector<TTriangleField>& pz) : pz_(pz) {}
+  TTriangleIndex(const std::vector<TTriangleField>& pz, const TCells& cells) : pz_(pz), cells_(cells) {}
 
   // Sizes the table at once for about `expected` triangles, so that it seldom grows.
   void Reserve(size_t expected) {
@@ -410,9 +581,10 @@ class TTriangleIndex {
   // corner is not finite (AnyReach then gives no cell).
   template <class F>
   bool AnyKey(const TCornerRefs& c, F&& f) const {
-    return c[0]->AnyReach([&](uint64_t h0) {
-      return c[1]->AnyReach(
-          [&](uint64_t h1) { return c[2]->AnyReach([&](uint64_t h2) { return f(Key(h0, h1, h2)); }); });
+    return c[0]->AnyReach(cells_, [&](uint64_t h0) {
+      return c[1]->AnyReach(cells_, [&](uint64_t h1) {
+        return c[2]->AnyReach(cells_, [&](uint64_t h2) { return f(Key(h0, h1, h2)); });
+      });
     });
   }
 
@@ -441,6 +613,7 @@ class TTriangleIndex {
   }
 
   const std::vector<TTriangleField>& pz_;
+  const TCells& cells_;
   // A power of two long, at most three quarters in use: the few extra probes mostly stay in one cache line,
   // and the smaller table leaves more of itself in the cache than a half-empty one.
   std::vector<TSlot> slot_;
@@ -481,6 +654,139 @@ struct TCloser {
   }
 };
 
+// The third sides for first side i: the lines other than i with an end at p1, taken from a range of the index
+// that holds every line with an end at p1. A few are tried one by one; many (as at a point where many lines
+// meet) are filed by the cells their far end can match, so that a pair reads only those that can close it.
+// Which line closes a pair does not matter, only whether one does.
+class TClosers {
+ public:
+  TClosers(const TLineIndex& index, const TCells& cells) : index_(index), cells_(cells) {}
+
+  // False when Esc was held.
+  bool Collect(TLineIndex::TRange near, int32_t i, const T1pField& p1, TEscWatch& esc) {
+    if (esc.Pressed(static_cast<int64_t>(near.Size()))) return false;
+    list_.clear();
+    index_.ForEachThird(near, [&](int32_t k, const TSide& side) {
+      const bool start = Same(side.Start(), p1), end = Same(side.End(), p1);
+      if (k != i && (start || end)) {
+        list_.push_back({start ? side.End() : side.Start(), &side, k, start, end, start && end});
+      }
+    });
+    return list_.size() <= kFew || FileByFarEnd(esc);
+  }
+
+  bool Empty() const { return list_.empty(); }
+
+  // A pair closes only when p3 is the same point as the far end of a closer (or as either end of one with
+  // both ends at p1), so the second sides near those ends hold every one that can be closed. Gives them in
+  // ascending order, each once, unless there are more than `limit` lines near those ends.
+  bool SecondSidesNearFarEnds(size_t limit, std::vector<std::pair<int32_t, const TSide*>>& seconds) const {
+    std::vector<TLineIndex::TRange> ranges;
+    size_t total = 0;
+    auto add = [&](const T1pField& end) {
+      const TLineIndex::TRange r = index_.Near(TCorner(end, cells_));
+      if (std::none_of(ranges.begin(), ranges.end(), [&](const auto& o) { return o.begin == r.begin; })) {
+        ranges.push_back(r);
+        total += r.Size();
+      }
+    };
+    for (const TCloser& k : list_) {
+      if (!k.bothAtP1) {
+        add(k.far);
+      } else {
+        add(k.side->Start());
+        add(k.side->End());
+      }
+      if (total > limit) return false;
+    }
+    seconds.clear();
+    for (const TLineIndex::TRange& r : ranges) {
+      index_.ForEachSecond(r, [&](int32_t j, const TSide& side) {
+        seconds.emplace_back(j, &side);
+        return true;
+      });
+    }
+    std::sort(seconds.begin(), seconds.end());
+    seconds.erase(std::unique(seconds.begin(), seconds.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  seconds.end());
+    return true;
+  }
+
+  // Whether a line other than j closes the pair whose third corner is p3; corner3() gives p3 with its cells.
+  template <class Corner>
+  bool AnyCloses(int32_t j, const T1pField& p3, Corner&& corner3) const {
+    if (list_.size() <= kFew) {
+      for (const TCloser& k : list_) {
+        if (Closes(k, j, p3)) return true;
+      }
+      return false;
+    }
+    return AnyClosesByFarEnd(j, p3, corner3());
+  }
+
+ private:
+  static bool Closes(const TCloser& k, int32_t j, const T1pField& p3) {
+    return k.line != j && k.MayClose(p3) && k.Closes(p3);
+  }
+
+  bool AnyClosesByFarEnd(int32_t j, const T1pField& p3, const TCorner& c3) const {
+    if (!c3.finite) return false;  // nothing is the same point as p3
+    const size_t bucket = index_.BucketOf(c3.home);
+    auto [from, to] = std::equal_range(byFar_.begin(), byFar_.end(), TFar{bucket, 0, 0}, ByBucket);
+    // Within a bucket, the far ends whose x is within the tolerance of p3's are a run: the rounded
+    // difference never decreases as the far end's x grows.
+    from = std::partition_point(from, to, [&](const TFar& f) { return f.x - p3.x < -kPointTolerance; });
+    to = std::partition_point(from, to, [&](const TFar& f) { return f.x - p3.x <= kPointTolerance; });
+    return std::any_of(from, to, [&](const TFar& f) { return Closes(list_[f.closer], j, p3); }) ||
+           std::any_of(bothAtP1_.begin(), bothAtP1_.end(),
+                       [&](uint32_t k) { return Closes(list_[k], j, p3); });
+  }
+
+  static constexpr size_t kFew = 16;
+
+  struct TFar {
+    size_t bucket;
+    double x;  // of the far end
+    uint32_t closer;
+  };
+  static bool ByBucket(const TFar& a, const TFar& b) { return a.bucket < b.bucket; }
+  static bool ByBucketAndX(const TFar& a, const TFar& b) {
+    return a.bucket != b.bucket ? a.bucket < b.bucket : a.x < b.x;
+  }
+
+  // A closer with one end at p1 closes only with its far end at p3, so it is filed in the buckets of the
+  // cells that p3 can lie in, where p3's own cell finds it; one with both ends at p1 is tried every time.
+  bool FileByFarEnd(TEscWatch& esc) {
+    if (esc.Pressed(static_cast<int64_t>(list_.size()))) return false;
+    byFar_.clear();
+    bothAtP1_.clear();
+    for (uint32_t k = 0; k < list_.size(); ++k) {
+      if (list_[k].bothAtP1) {
+        bothAtP1_.push_back(k);
+        continue;
+      }
+      const size_t first = byFar_.size();
+      TCorner(list_[k].far, cells_).AnyReach(cells_, [&](uint64_t h) {
+        const size_t bucket = index_.BucketOf(h);
+        auto same = [bucket](const TFar& f) { return f.bucket == bucket; };
+        if (std::none_of(byFar_.begin() + static_cast<ptrdiff_t>(first), byFar_.end(), same)) {
+          byFar_.push_back({bucket, list_[k].far.x, k});
+        }
+        return false;
+      });
+    }
+    std::sort(byFar_.begin(), byFar_.end(), ByBucketAndX);
+    return true;
+  }
+
+  const TLineIndex& index_;
+  const TCells& cells_;
+  std::vector<TCloser> list_;
+  std::vector<TFar> byFar_;         // sorted by bucket and x, when there are many
+  std::vector<uint32_t> bothAtP1_;  // when there are many
+};
+
 // A triangle closed by the lines of one first side, turned counter-clockwise, waiting for its duplicate test.
 struct TClosure {
   int32_t line;  // the first side
@@ -490,19 +796,29 @@ struct TClosure {
 
 class TSearch {
  public:
-  TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz)
-      : lines_(jg), pn_(pn), pz_(pz), index_(lines_.Count()), found_(pz) {}
+  TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+          const TSearchThresholds& thresholds)
+      : lines_(jg),
+        pn_(pn),
+        pz_(pz),
+        index_(lines_.Count(), cells_, thresholds.wideBoundsFrom),
+        found_(pz, cells_),
+        warm_(lines_.Count() > thresholds.readAheadAbove) {}
 
   bool Run() {
     if (esc_.Pressed(0)) return false;
     // A count beyond the array would make the array's tail count as stored triangles.
     pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
     if (!index_.Build(lines_, esc_)) return false;
-    // A surface of n lines holds about 2n/3 triangles; those stored before come on top.
-    found_.Reserve(static_cast<size_t>(lines_.Count()) * 2 / 3 + static_cast<size_t>(pn_));
+    // A surface of n distinct lines holds about 2n/3 triangles; those stored before come on top. The
+    // result's array is given room for them at once, so that it is not copied as it grows (room that stays
+    // unused is never touched, and costs no memory but addresses).
+    const size_t expected = index_.DistinctLines() * 2 / 3 + static_cast<size_t>(pn_);
+    found_.Reserve(expected);
+    pz_.reserve(std::max(pz_.size(), expected + 100));
     for (int32_t t = 0; t < pn_; ++t) {
       if (esc_.Pressed()) return false;
-      const TCorner c1(pz_[t].p1), c2(pz_[t].p2), c3(pz_[t].p3);
+      const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
       if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
     }
     // The buckets that finding the triangles of first side d reads are read kLag to 2 kLag lines ahead, so
@@ -515,7 +831,7 @@ class TSearch {
       if (d + kLag < n) WarmEntries(d + kLag);
       if (d < n) {
         if (esc_.Pressed()) return false;
-        if (lines_.Eligible(d) && !FindClosures(d)) return false;
+        if (index_.FirstSide(d) && !FindClosures(d)) return false;
       }
       if (d >= kLag && !Settle(d - kLag)) return false;
     }
@@ -531,12 +847,17 @@ class TSearch {
   bool FindClosures(int32_t i) {
     const TSide a = lines_.Side(i);
     const TCorner c1 = index_.CornerOf(i, 0, a.Start()), c2 = index_.CornerOf(i, 1, a.End());
-    // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them: unless that
-    // bucket is large, the same closers serve every j.
+    // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them, and so do the
+    // lines near p3. The ones near p1 serve every j, and are taken at once when that bucket is small. When
+    // it is large, those near each p3 are taken instead, until they add up to as many lines.
     const TLineIndex::TRange near1 = index_.Near(c1);
-    const bool shared = near1.Size() <= kSmallBucket;
-    if (shared && !FindClosers(near1, i, c1.p)) return false;
-    return index_.ForEachLine(index_.Near(c2), [&](int32_t j, const TSide& b) {
+    bool shared = near1.Size() <= kSmallBucket;
+    if (shared) {
+      if (!closers_.Collect(near1, i, c1.p, esc_)) return false;
+      if (closers_.Empty()) return true;  // no pair of this first side closes
+    }
+    size_t taken = 0;  // lines read near the third corners
+    auto pair = [&](int32_t j, const TSide& b) {
       if (j == i) return true;
       if (esc_.Pressed()) return false;
       const int end3 = TouchesEnd(a, b);
@@ -544,27 +865,23 @@ class TSearch {
       const T1pField p3 = end3 == 0 ? b.Start() : b.End();
       std::optional<TCorner> c3;  // worked out when needed
       // Worked out afresh: reading the cached cell of line j's end would be a cache miss, which costs more.
-      auto corner3 = [&]() -> const TCorner& { return c3 ? *c3 : c3.emplace(p3); };
-      if (!shared && !FindClosers(std::min(near1, index_.Near(corner3()), BySize), i, c1.p)) return false;
-      for (const TCloser& k : closers_) {
-        if (k.line == j || !k.MayClose(p3) || !k.Closes(p3)) continue;
-        if (!Close(i, c1, c2, corner3())) return false;
+      auto corner3 = [&]() -> const TCorner& { return c3 ? *c3 : c3.emplace(p3, cells_); };
+      if (!shared) {
+        const TLineIndex::TRange near3 = index_.Near(corner3());
+        taken += near3.Size();
+        shared = taken >= near1.Size();
+        if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc_)) return false;
       }
-      return true;
-    });
-  }
-
-  // The lines of the range other than i with an end at p1, in ascending order; false when Esc was held.
-  bool FindClosers(TLineIndex::TRange near, int32_t i, const T1pField& p1) {
-    if (esc_.Pressed(static_cast<int64_t>(near.Size()))) return false;
-    closers_.clear();
-    return index_.ForEachLine(near, [&](int32_t k, const TSide& side) {
-      const bool start = Same(side.Start(), p1), end = Same(side.End(), p1);
-      if (k != i && (start || end)) {
-        closers_.push_back({start ? side.End() : side.Start(), &side, k, start, end, start && end});
-      }
-      return true;
-    });
+      return !closers_.AnyCloses(j, p3, corner3) || Close(i, c1, c2, corner3());
+    };
+    // At a point where many lines meet, the few second sides that the closers can close are read instead.
+    const TLineIndex::TRange near2 = index_.Near(c2);
+    if (shared && near2.Size() > kSmallBucket && closers_.SecondSidesNearFarEnds(near2.Size(), seconds_)) {
+      if (esc_.Pressed(static_cast<int64_t>(seconds_.size()))) return false;
+      return std::all_of(seconds_.begin(), seconds_.end(),
+                         [&](const auto& j) { return pair(j.first, *j.second); });
+    }
+    return index_.ForEachSecond(near2, pair);
   }
 
   // Step four for the candidate (p1, p2, p3), then the duplicate test and the storing: at once, or when
@@ -627,8 +944,6 @@ class TSearch {
     for (int n = 0; n < ahead.buckets; ++n) index_.WarmEntries(ahead.bucket[n]);
   }
 
-  static bool BySize(const TLineIndex::TRange& a, const TLineIndex::TRange& b) { return a.Size() < b.Size(); }
-
   struct TAhead {
     int32_t line = -1;
     int buckets = 0;
@@ -637,23 +952,25 @@ class TSearch {
   static constexpr int32_t kAheadRing = 4 * kLag;
 
   TLineView lines_;
+  TCells cells_;
   int32_t& pn_;
   std::vector<TTriangleField>& pz_;
   TEscWatch esc_;
   TLineIndex index_;
   TTriangleIndex found_;
-  std::vector<TCloser> closers_;
+  TClosers closers_{index_, cells_};
+  std::vector<std::pair<int32_t, const TSide*>> seconds_;
   std::vector<TClosure> queue_;
   size_t next_ = 0;  // the first queued triangle not yet settled
-  // Holding triangles back pays only when the index is far larger than the caches.
-  bool warm_ = lines_.Count() > (1 << 17);
+  bool warm_;        // reading ahead
   TAhead ahead_[kAheadRing];
 };
 
 }  // namespace
 
-bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
-  return TSearch(jg, pn, pz).Run();
+bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+                     const TSearchThresholds& thresholds) {
+  return TSearch(jg, pn, pz, thresholds).Run();
 }
 
 bool IsCounterClockwise(TTriangleField t) {

@@ -16,13 +16,25 @@ struct TTriangleField {
   T1pField p3;
 };
 
+// The sizes from which the search changes how it goes about its work; its result is the same either way. The
+// defaults serve every model; the tests lower them so that each way runs on small models.
+struct TSearchThresholds {
+  // Above this many lines the search reads its tables a few lines ahead, holding the triangles it finds
+  // back for their duplicate test meanwhile: worth it once its tables outgrow the caches.
+  int32_t readAheadAbove = 1 << 17;
+  // From this many entries on, the index keeps its bucket bounds in 64 bits instead of 32.
+  uint64_t wideBoundsFrom = uint64_t{1} << 32;
+};
+
 // Searches the model's lines (those without the "z1"/"z3" attribute bits, with their coordinates divided by
 // their layer group's scale unless the model is in drawing-size units) and appends every new triangle to pz,
 // counting it in pn; pz grows by 100 entries whenever pn mod 100 becomes 1. The result and its order are
-// those of the plain triple loop; an index over the end points only spares the lines that cannot match.
+// those of the plain triple loop; an index over the end points only spares the lines that cannot match, and
+// copies of a line are spared where they cannot add a triangle.
 // Returns false when Esc was held (what was stored until then stays stored), true when the search ran out.
 // A line whose layer group lies outside 0..15 has no scale and takes no part.
-bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz);
+bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+                     const TSearchThresholds& thresholds = {});
 
 // True when p1, p2, p3 run counter-clockwise or are collinear; false when clockwise or not a number.
 bool IsCounterClockwise(TTriangleField t);

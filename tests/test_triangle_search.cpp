@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "fill/TriangleSearch.h"
@@ -47,8 +50,8 @@ struct TRun {
   std::vector<TTriangleField> pz;
 };
 
-TRun Fast(const TJGdata& jg, TRun start = {}) {
-  start.done = FindTrianglesIn(jg, start.pn, start.pz);
+TRun Fast(const TJGdata& jg, TRun start = {}, const TSearchThresholds& thresholds = {}) {
+  start.done = FindTrianglesIn(jg, start.pn, start.pz, thresholds);
   return start;
 }
 
@@ -97,59 +100,78 @@ struct TExample {
 };
 
 const TTriangleField kUnit{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+constexpr double e = 5e-11;
 
-TEST(TriangleSearch, WorkedExamples) {
-  const double e = 5e-11;
-  const std::vector<TExample> examples = {
-      {"one triangle", {{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
-      {"second line reversed", {{0, 0, 10, 0}, {0, 10, 10, 0}, {0, 10, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
-      {"clockwise lines", {{0, 0, 0, 10}, {0, 10, 10, 0}, {10, 0, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
-      {"two copies",
-       {{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}, {0, 10, 10, 0}, {0, 0, 10, 0}, {0, 0, 0, 10}},
-       {{0, 0, 10, 0, 0, 10}}},
-      {"four points, six lines",
-       {{0, 0, 10, 0}, {0, 0, 10, 10}, {0, 0, 0, 10}, {10, 0, 10, 10}, {10, 0, 0, 10}, {10, 10, 0, 10}},
-       {{0, 0, 10, 0, 10, 10}, {0, 0, 10, 0, 0, 10}, {0, 0, 10, 10, 0, 10}, {10, 0, 10, 10, 0, 10}}},
-      {"side of two collinear lines", {{0, 0, 5, 0}, {5, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {}},
-      {"crossing lines", {{0, 0, 10, 10}, {0, 10, 10, 0}, {0, 0, 0, 10}, {10, 10, 10, 0}}, {}},
-      {"5e-11 apart on each axis",
-       {{0, 0, 10, 0}, {10 + e, -e, 0, 10}, {e, 10 + e, -e, e}},
-       {{0, 0, 10, 0, 0, 10}}},
-      {"2e-10 apart on one axis", {{0, 0, 10, 0}, {10, 2e-10, 0, 10}, {0, 10, 0, 0}}, {}},
-      {"z1 line", {{0, 0, 10, 0}, {10, 0, 0, 10, 0, 1}, {0, 10, 0, 0}}, {}},
-      {"z3 line", {{0, 0, 10, 0}, {10, 0, 0, 10, 0, 4}, {0, 10, 0, 0}}, {}},
-      {"z2, z4, z5 lines",
-       {{0, 0, 10, 0, 0, 2}, {10, 0, 0, 10, 0, 8}, {0, 10, 0, 0, 0, 16}},
-       {{0, 0, 10, 0, 0, 10}}},
-      {"scales 1 and 100", {{0, 0, 5, 0}, {5, 0, 5, 5}, {500, 500, 0, 0, 1}}, {{0, 0, 5, 0, 5, 5}}},
-      {"scales 1 and 100, drawing-size units", {{0, 0, 5, 0}, {5, 0, 5, 5}, {500, 500, 0, 0, 1}}, {}, true},
-      {"collinear loop", {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 0, 0}}, {{0, 0, 1, 0, 2, 0}}},
-      {"collinear, met mirrored",
-       {{0, 0, 1, 0}, {2, 0, 1, 0}, {0, 0, 2, 0}},
-       {{0, 0, 1, 0, 2, 0}, {2, 0, 1, 0, 0, 0}}},
-      {"zero-length line", {{0, 0, 10, 0}, {10, 0, 10, 0}, {10, 0, 0, 0}}, {{0, 0, 10, 0, 10, 0}}},
-      {"two lines", {{0, 0, 10, 0}, {10, 0, 0, 10}}, {}},
-      {"no lines", {}, {}},
-  };
-  for (const TExample& ex : examples) {
-    SCOPED_TRACE(ex.name);
-    TJGdata jg;
-    jg.Zusun = ex.zusun;
-    jg.LGrpScale[1] = 100;
-    for (const TLine& l : ex.lines) AddLine(jg, l);
-    const TRun run = Fast(jg);
-    EXPECT_TRUE(run.done);
-    ASSERT_EQ(run.pn, static_cast<int32_t>(ex.expected.size()));
-    for (size_t t = 0; t < ex.expected.size(); ++t) {
-      const std::array<double, 6>& c = ex.expected[t];
-      const TTriangleField want{{c[0], c[1], 0}, {c[2], c[3], 0}, {c[4], c[5], 0}};
-      EXPECT_TRUE(SameBits(run.pz[t].p1, want.p1) && SameBits(run.pz[t].p2, want.p2) &&
-                  SameBits(run.pz[t].p3, want.p3))
-          << "triangle " << t << ": " << Text(run.pz[t].p1) << Text(run.pz[t].p2) << Text(run.pz[t].p3);
-    }
-    EXPECT_TRUE(Identical(run, Literal(jg)));
-  }
+const TExample kExamples[] = {
+    {"one triangle", {{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
+    {"second line reversed", {{0, 0, 10, 0}, {0, 10, 10, 0}, {0, 10, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
+    {"clockwise lines", {{0, 0, 0, 10}, {0, 10, 10, 0}, {10, 0, 0, 0}}, {{0, 0, 10, 0, 0, 10}}},
+    {"two copies",
+     {{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}, {0, 10, 10, 0}, {0, 0, 10, 0}, {0, 0, 0, 10}},
+     {{0, 0, 10, 0, 0, 10}}},
+    {"four points, six lines",
+     {{0, 0, 10, 0}, {0, 0, 10, 10}, {0, 0, 0, 10}, {10, 0, 10, 10}, {10, 0, 0, 10}, {10, 10, 0, 10}},
+     {{0, 0, 10, 0, 10, 10}, {0, 0, 10, 0, 0, 10}, {0, 0, 10, 10, 0, 10}, {10, 0, 10, 10, 0, 10}}},
+    {"side of two collinear lines", {{0, 0, 5, 0}, {5, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {}},
+    {"crossing lines", {{0, 0, 10, 10}, {0, 10, 10, 0}, {0, 0, 0, 10}, {10, 10, 10, 0}}, {}},
+    {"5e-11 apart on each axis",
+     {{0, 0, 10, 0}, {10 + e, -e, 0, 10}, {e, 10 + e, -e, e}},
+     {{0, 0, 10, 0, 0, 10}}},
+    {"2e-10 apart on one axis", {{0, 0, 10, 0}, {10, 2e-10, 0, 10}, {0, 10, 0, 0}}, {}},
+    {"z1 line", {{0, 0, 10, 0}, {10, 0, 0, 10, 0, 1}, {0, 10, 0, 0}}, {}},
+    {"z3 line", {{0, 0, 10, 0}, {10, 0, 0, 10, 0, 4}, {0, 10, 0, 0}}, {}},
+    {"z2, z4, z5 lines",
+     {{0, 0, 10, 0, 0, 2}, {10, 0, 0, 10, 0, 8}, {0, 10, 0, 0, 0, 16}},
+     {{0, 0, 10, 0, 0, 10}}},
+    {"scales 1 and 100", {{0, 0, 5, 0}, {5, 0, 5, 5}, {500, 500, 0, 0, 1}}, {{0, 0, 5, 0, 5, 5}}},
+    {"scales 1 and 100, drawing-size units", {{0, 0, 5, 0}, {5, 0, 5, 5}, {500, 500, 0, 0, 1}}, {}, true},
+    {"collinear loop", {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 0, 0}}, {{0, 0, 1, 0, 2, 0}}},
+    {"collinear, met mirrored",
+     {{0, 0, 1, 0}, {2, 0, 1, 0}, {0, 0, 2, 0}},
+     {{0, 0, 1, 0, 2, 0}, {2, 0, 1, 0, 0, 0}}},
+    {"zero-length line", {{0, 0, 10, 0}, {10, 0, 10, 0}, {10, 0, 0, 0}}, {{0, 0, 10, 0, 10, 0}}},
+    {"two lines", {{0, 0, 10, 0}, {10, 0, 0, 10}}, {}},
+    // Copies that do add a triangle: a reversed one met in mirrored order, and a copy that closes a
+    // triangle one of whose sides is its original.
+    {"reversed copy, collinear",
+     {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 0, 0}, {1, 0, 0, 0}},
+     {{0, 0, 1, 0, 2, 0}, {1, 0, 0, 0, 2, 0}}},
+    {"copy closes beside a zero-length line",
+     {{0, 0, 10, 0}, {10, 0, 10, 0}, {0, 0, 10, 0}},
+     {{0, 0, 10, 0, 10, 0}}},
+    {"no lines", {}, {}},
+};
+
+// A test name made of the letters and digits of a description, the rest as underscores.
+std::string NameOf(std::string_view description) {
+  std::string name;
+  for (const char c : description) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
+
+class WorkedExample : public ::testing::TestWithParam<TExample> {};
+
+TEST_P(WorkedExample, StoresTheExpectedTriangles) {
+  const TExample& ex = GetParam();
+  TJGdata jg;
+  jg.Zusun = ex.zusun;
+  jg.LGrpScale[1] = 100;
+  for (const TLine& l : ex.lines) AddLine(jg, l);
+  const TRun run = Fast(jg);
+  EXPECT_TRUE(run.done);
+  ASSERT_EQ(run.pn, static_cast<int32_t>(ex.expected.size()));
+  for (size_t t = 0; t < ex.expected.size(); ++t) {
+    const std::array<double, 6>& c = ex.expected[t];
+    const TTriangleField want{{c[0], c[1], 0}, {c[2], c[3], 0}, {c[4], c[5], 0}};
+    EXPECT_TRUE(SameBits(run.pz[t].p1, want.p1) && SameBits(run.pz[t].p2, want.p2) &&
+                SameBits(run.pz[t].p3, want.p3))
+        << "triangle " << t << ": " << Text(run.pz[t].p1) << Text(run.pz[t].p2) << Text(run.pz[t].p3);
+  }
+  EXPECT_TRUE(Identical(run, Literal(jg)));
+}
+
+INSTANTIATE_TEST_SUITE_P(TriangleSearch, WorkedExample, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) { return NameOf(info.param.name); });
 
 TEST(TriangleSearch, ArrayGrowsByHundredAtEveryHundredAndFirst) {
   const std::vector<std::pair<int32_t, size_t>> cases = {
@@ -290,30 +312,51 @@ TJGdata RandomModel(std::mt19937_64& rng, TKind kind) {
   return jg;
 }
 
-TEST(TriangleSearch, SameAsPlainLoopOnGeneratedModels) {
-  const struct {
-    const char* name;
-    TKind kind;
-    int cases;
-  } families[] = {
-      {"coarse grid", TKind::Coarse, 1500},
-      {"tolerance edges", TKind::ToleranceEdges, 1500},
-      {"huge and tiny coordinates", TKind::HugeAndTiny, 800},
-      {"mixed layer-group scales", TKind::Scales, 1500},
-      {"not-a-number and infinite coordinates", TKind::NonFinite, 800},
-  };
+// The ways the search can go about its work (the result must not depend on them), each also taken on small
+// models by lowering its threshold.
+struct TPath {
+  const char* name;
+  TSearchThresholds thresholds;
+};
+const TPath kPaths[] = {
+    {"usual", {}},
+    {"reading_ahead", {.readAheadAbove = 0}},
+    {"wide_bucket_bounds", {.wideBoundsFrom = 0}},
+};
+
+struct TFamily {
+  const char* name;
+  TKind kind;
+  int cases;
+};
+const TFamily kFamilies[] = {
+    {"coarse grid", TKind::Coarse, 1500},
+    {"tolerance edges", TKind::ToleranceEdges, 1500},
+    {"huge and tiny coordinates", TKind::HugeAndTiny, 800},
+    {"mixed layer-group scales", TKind::Scales, 1500},
+    {"not-a-number and infinite coordinates", TKind::NonFinite, 800},
+};
+
+class GeneratedModels : public ::testing::TestWithParam<std::tuple<TFamily, TPath>> {};
+
+TEST_P(GeneratedModels, SameAsPlainLoop) {
+  const auto& [family, path] = GetParam();
+  std::mt19937_64 rng(static_cast<uint64_t>(family.kind) + 1);
   int64_t triangles = 0;
-  for (const auto& family : families) {
-    std::mt19937_64 rng(static_cast<uint64_t>(family.kind) + 1);
-    for (int c = 0; c < family.cases; ++c) {
-      const TJGdata jg = RandomModel(rng, family.kind);
-      const TRun ref = Literal(jg);
-      ASSERT_TRUE(Identical(Fast(jg), ref)) << family.name << ", case " << c;
-      triangles += ref.pn;
-    }
+  for (int c = 0; c < family.cases; ++c) {
+    const TJGdata jg = RandomModel(rng, family.kind);
+    const TRun ref = Literal(jg);
+    ASSERT_TRUE(Identical(Fast(jg, {}, path.thresholds), ref)) << "case " << c;
+    triangles += ref.pn;
   }
-  EXPECT_GT(triangles, 10000);  // the models do hold triangles, and many of them
+  EXPECT_GT(triangles, family.cases);  // the models do hold triangles, and many of them
 }
+
+INSTANTIATE_TEST_SUITE_P(TriangleSearch, GeneratedModels,
+                         ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kPaths)),
+                         [](const auto& info) {
+                           return NameOf(std::get<0>(info.param).name) + "__" + std::get<1>(info.param).name;
+                         });
 
 TEST(TriangleSearch, AppendsToTrianglesStoredBefore) {
   std::mt19937_64 rng(7);
@@ -325,37 +368,115 @@ TEST(TriangleSearch, AppendsToTrianglesStoredBefore) {
   }
 }
 
-// Larger structures: many triangles, every line meeting many others, many triangles at one corner.
-TEST(TriangleSearch, SameAsPlainLoopOnDenseModels) {
-  TJGdata surface;
-  surface::Make(surface, 400, 12, 3);
-  TJGdata complete;  // all lines between 12 points, some twice and some reversed
-  for (int a = 0; a < 12; ++a) {
-    for (int b = a + 1; b < 12; ++b) {
-      const TLine l{std::cos(a) * 50, std::sin(a) * 50, std::cos(b) * 50, std::sin(b) * 50};
-      AddLine(complete, l);
-      if ((a + b) % 5 == 0) AddLine(complete, {l.x2, l.y2, l.x1, l.y1});
+// Larger structures, many with triangles: every line meeting many others, many triangles at one corner,
+// copies in either direction; and the drawings made to slow a careless search down, at sizes the plain loop
+// can check.
+TJGdata Complete(int points, double radius, T1pField centre) {
+  TJGdata jg;  // all lines between the points, some twice and some reversed
+  for (int a = 0; a < points; ++a) {
+    for (int b = a + 1; b < points; ++b) {
+      const TLine l{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius,
+                    centre.x + std::cos(b) * radius, centre.y + std::sin(b) * radius};
+      AddLine(jg, l);
+      if ((a + b) % 5 == 0) AddLine(jg, {l.x2, l.y2, l.x1, l.y1});
+      if ((a + b) % 7 == 0) AddLine(jg, l);
     }
   }
-  TJGdata fan;  // a hub with 60 spokes and the rim between them
-  for (int s = 0; s < 60; ++s) {
-    const double a = s * 0.1, b = (s + 1) * 0.1;
-    AddLine(fan, {0, 0, std::cos(a), std::sin(a)});
-    AddLine(fan, {std::cos(b), std::sin(b), std::cos(a), std::sin(a)});
-  }
-  TJGdata collapsed;  // lines of a layer group of infinite scale all lie at the origin, zero long
-  collapsed.LGrpScale[2] = kInf;
-  for (int i = 1; i <= 20; ++i) {
-    AddLine(collapsed, {i * 1.0, 0, 0, i * 2.0, 2});
-    AddLine(collapsed, {i * 1.0, 1, 0, 0});
-    AddLine(collapsed, {0, 0, i * 1.0, 1});
-  }
-  for (const TJGdata* jg : {&surface, &complete, &fan, &collapsed}) {
-    const TRun ref = Literal(*jg);
-    EXPECT_GT(ref.pn, 0);
-    EXPECT_TRUE(Identical(Fast(*jg), ref));
-  }
+  return jg;
 }
+
+struct TDense {
+  const char* name;
+  TJGdata (*make)();
+  bool holdsTriangles = true;
+};
+
+const TDense kDense[] = {
+    {"surface",
+     [] {
+       TJGdata jg;
+       surface::Make(jg, 400, 12, 3);
+       return jg;
+     }},
+    {"surface drawn twice",
+     [] {
+       TJGdata jg;
+       surface::Make(jg, 400, 12, 3);
+       surface::DrawTwice(jg);
+       return jg;
+     }},
+    {"complete graph of 12 points",
+     [] {
+       return Complete(12, 50, {0, 0, 0});
+     }},
+    {"complete graph of 24 points",
+     [] {
+       return Complete(24, 50, {0, 0, 0});
+     }},
+    {"complete graph of 20 points within one cell",
+     [] {
+       return Complete(20, 1e-8, {1, 1, 0});
+     }},
+    {"fan of 60 spokes with its rim",
+     [] {
+       TJGdata jg;
+       for (int s = 0; s < 60; ++s) {
+         const double a = s * 0.1, b = (s + 1) * 0.1;
+         if (s % 3 == 0) {
+           AddLine(jg, {std::cos(a), std::sin(a), 0, 0});
+         } else {
+           AddLine(jg, {0, 0, std::cos(a), std::sin(a)});
+         }
+         AddLine(jg, {std::cos(b), std::sin(b), std::cos(a), std::sin(a)});
+       }
+       return jg;
+     }},
+    {"lines of an infinite scale, all at the origin",
+     [] {
+       TJGdata jg;
+       jg.LGrpScale[2] = kInf;
+       for (int i = 1; i <= 20; ++i) {
+         AddLine(jg, {i * 1.0, 0, 0, i * 2.0, 2});
+         AddLine(jg, {i * 1.0, 1, 0, 0});
+         AddLine(jg, {0, 0, i * 1.0, 1});
+       }
+       return jg;
+     }},
+    {"triangle, each side 40 times", [] { return surface::CopiedTriangle(40, 0); }},
+    {"triangle, each side 40 times, corners on cell edges",
+     [] { return surface::CopiedTriangle(40, 0x1p-25); }},
+    {"copies in both directions beside zero-length lines",
+     [] {
+       TJGdata jg;
+       for (int c = 0; c < 4; ++c) {
+         for (const TLine& l :
+              {TLine{0, 0, 10, 0}, TLine{10, 0, 10, 0}, TLine{10, 0, 0, 0}, TLine{0, 0, 0, 10},
+               TLine{0, 10, 10, 0}, TLine{1e-10, 0, 10, 0}, TLine{0, 10, 0, 10}})
+           AddLine(jg, l);
+       }
+       return jg;
+     }},
+    {"lines in cells an unkeyed hash files together", [] { return surface::CollidingCells(2000); }, false},
+    {"spokes to one hub", [] { return surface::Spokes(300); }, false},
+    {"lines nearly closing at crowded corners", [] { return surface::NearlyClosed(300); }, false},
+    {"two rows of points in one cell, every pair joined", [] { return surface::Bipartite(14); }, false},
+};
+
+class DenseModels : public ::testing::TestWithParam<std::tuple<TDense, TPath>> {};
+
+TEST_P(DenseModels, SameAsPlainLoop) {
+  const auto& [model, path] = GetParam();
+  const TJGdata jg = model.make();
+  const TRun ref = Literal(jg);
+  EXPECT_EQ(ref.pn > 0, model.holdsTriangles);
+  EXPECT_TRUE(Identical(Fast(jg, {}, path.thresholds), ref));
+}
+
+INSTANTIATE_TEST_SUITE_P(TriangleSearch, DenseModels,
+                         ::testing::Combine(::testing::ValuesIn(kDense), ::testing::ValuesIn(kPaths)),
+                         [](const auto& info) {
+                           return NameOf(std::get<0>(info.param).name) + "__" + std::get<1>(info.param).name;
+                         });
 
 // ---- malformed models never crash -------------------------------------------------------------------------
 
@@ -418,7 +539,7 @@ TEST(TriangleSearch, EscAtTheFirstPollStoresNothing) {
 }
 
 // Esc later keeps what was stored: the same triangles as the full search up to there, and nothing after the
-// poll that saw the key, even when the key is up again at the next poll.
+// poll that saw the key; the key is not asked again, even when it would be up at the next poll.
 TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
   TJGdata jg;
   surface::Make(jg, 8000, 20, 9);
@@ -426,24 +547,24 @@ TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
   ASSERT_TRUE(full.done);
   bool stoppedMidway = false;
   for (int64_t from = 2; from < 90; from += 4) {
-    TRun held, once;
-    {
-      TEscHeld esc(from, false);
-      held = Fast(jg);
+    for (const bool onlyOnce : {false, true}) {
+      TRun held;
+      int64_t polls = 0;
+      {
+        TEscHeld esc(from, onlyOnce);
+        held = Fast(jg);
+        polls = g_polls;
+      }
+      if (held.done) continue;  // ran out before that poll
+      ASSERT_EQ(polls, from) << "Esc at poll " << from;
+      ASSERT_LE(held.pn, full.pn);
+      stoppedMidway |= held.pn > 0 && held.pn < full.pn;
+      for (int32_t t = 0; t < held.pn; ++t) {
+        ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
+                    SameBits(held.pz[t].p3, full.pz[t].p3));
+      }
+      EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
     }
-    {
-      TEscHeld esc(from, true);
-      once = Fast(jg);
-    }
-    ASSERT_TRUE(Identical(once, held)) << "Esc at poll " << from;
-    if (held.done) continue;  // ran out before that poll
-    ASSERT_LE(held.pn, full.pn);
-    stoppedMidway |= held.pn > 0 && held.pn < full.pn;
-    for (int32_t t = 0; t < held.pn; ++t) {
-      ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
-                  SameBits(held.pz[t].p3, full.pz[t].p3));
-    }
-    EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
   }
   EXPECT_TRUE(stoppedMidway);
 }
