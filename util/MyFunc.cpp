@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
 
 int HexValue(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -63,35 +65,89 @@ bool ParseDecimal(std::u16string_view s, size_t i, bool negative, int32_t& value
   return true;
 }
 
-// Checks the number grammar of TextToReal and copies the number, without spaces and "+", into `ascii`.
-bool ScanReal(std::u16string_view s, std::string& ascii) {
-  size_t i = SkipSpaces(s);
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
-    if (s[i] == u'-') ascii.push_back('-');
-    ++i;
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+// The scales of the short decimals that RealToText writes directly: at most 15 digits and at least 1e-4.
+constexpr int kShortScales = 19;
+constexpr std::array<uint64_t, kShortScales> kIntegerPowersOfTen = [] {
+  std::array<uint64_t, kShortScales> powers{};
+  uint64_t power = 1;
+  for (uint64_t& p : powers) {
+    p = power;
+    power *= 10;
   }
-  size_t digits = 0;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    if (IsDigit(s[i])) {
-      ++digits;
-    } else if (s[i] == u'.' && !point) {
-      point = true;
+  return powers;
+}();
+
+// A number text that passed the grammar of TextToReal: its sign, where it starts behind the spaces and the
+// sign, and, when all its digits fit, its value as mantissa x 10^exponent.
+struct RealText {
+  bool negative = false;
+  size_t start = 0;
+  bool fits = true;  // every digit is in the mantissa
+  uint64_t mantissa = 0;
+  int exponent = 0;
+};
+
+// Reads the decimal digits of s from i on into the mantissa while they fit (`kept` counts those) and returns
+// where they end; `digits` counts them all.
+size_t ScanDigits(std::u16string_view s, size_t i, RealText& r, size_t& digits, int& kept) {
+  constexpr uint64_t kRoom = 100000000000000000ULL;  // below this, one more digit always fits
+  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) {
+    if (r.mantissa < kRoom) {
+      r.mantissa = r.mantissa * 10 + static_cast<uint64_t>(s[i] - u'0');
+      ++kept;
     } else {
-      break;
+      r.fits = false;
     }
-    ascii.push_back(static_cast<char>(s[i]));
   }
+  return i;
+}
+
+// Checks the number grammar of TextToReal and gathers the number's parts.
+bool ScanReal(std::u16string_view s, RealText& r) {
+  size_t i = SkipSpaces(s);
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) r.negative = s[i++] == u'-';
+  r.start = i;
+  size_t digits = 0;
+  int integerDigits = 0;
+  i = ScanDigits(s, i, r, digits, integerDigits);
+  int fractionDigits = 0;
+  if (i < s.size() && s[i] == u'.') i = ScanDigits(s, i + 1, r, digits, fractionDigits);
   if (digits == 0) return false;
+  int exponent = 0;
   if (i < s.size() && (s[i] == u'E' || s[i] == u'e')) {
-    ascii.push_back('e');
     ++i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ascii.push_back(static_cast<char>(s[i++]));
-    size_t exponentDigits = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) ascii.push_back(static_cast<char>(s[i]));
-    if (exponentDigits == 0) return false;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    const size_t first = i;
+    for (; i < s.size() && IsDigit(s[i]); ++i) exponent = std::min(exponent * 10 + (s[i] - u'0'), 100000);
+    if (i == first) return false;
+    if (negative) exponent = -exponent;
   }
+  r.exponent = exponent - fractionDigits;
   return i == s.size();
+}
+
+// The double nearest to the text's value. A mantissa of at most 53 bits times or divided by an exact power of
+// ten is one correctly rounded operation; anything else goes to the exact conversion.
+bool NearestDouble(std::u16string_view s, const RealText& r, double& value) {
+  if (r.fits && r.mantissa <= (uint64_t{1} << 53) && r.exponent >= -kMaxExactPower &&
+      r.exponent <= kMaxExactPower) {
+    const auto mantissa = static_cast<double>(r.mantissa);
+    value = r.exponent >= 0 ? mantissa * kExactPowersOfTen[r.exponent]
+                            : mantissa / kExactPowersOfTen[-r.exponent];
+    if (r.negative) value = -value;
+    return true;
+  }
+  std::string ascii;
+  if (r.negative) ascii.push_back('-');
+  for (size_t i = r.start; i < s.size(); ++i) ascii.push_back(static_cast<char>(s[i]));
+  auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::general);
+  return result.ec == std::errc();
 }
 
 // The value rounded to 15 significant digits: the digit string without trailing zeros and the decimal
@@ -155,7 +211,8 @@ Digits15 RoundTo15(double x) {
     TrimAndStore(mantissa, mantissa + n, exponent, out);
     return out;
   }
-  const bool exactHalf = mantissa[15] == '5' && std::all_of(mantissa + 16, mantissa + n, [](char c) { return c == '0'; });
+  const bool exactHalf =
+      mantissa[15] == '5' && std::all_of(mantissa + 16, mantissa + n, [](char c) { return c == '0'; });
   if (exactHalf) return ExactDigits15(x);
   // Round the 15 leading digits half up by the 16th.
   if (mantissa[15] >= '5') {
@@ -172,6 +229,47 @@ Digits15 RoundTo15(double x) {
   return out;
 }
 
+// A value in the fixed-notation range that is the double nearest to a decimal D of at most 15 significant
+// digits (every coordinate a user typed): D = digits / 10^scale is then what rounding the value to 15 digits
+// gives, since the value lies within half an ulp, less than 0.12 units of the 15th digit, of D, and D lies on
+// the grid of 15-digit decimals (a value just below a power of ten, where the grid gets finer, can only be
+// near D when D is that power). The candidate for each scale is the nearest integer to value x 10^scale,
+// which is within 0.2 of D's digits whenever D has that scale; the division proves it, being one correctly
+// rounded operation on exact operands. Trying the scales in ascending order finds the digits without
+// trailing zeros. False when there is no such D: the value needs the general rounding.
+bool ShortDecimal(double x, uint64_t& digits, int& scale) {
+  if (!(x >= 1e-4 && x < 1e15)) return false;
+  for (int k = 0; k < kShortScales; ++k) {
+    const double scaled = x * kExactPowersOfTen[k];
+    if (scaled >= 1e15) return false;
+    const auto candidate = static_cast<int64_t>(scaled + 0.5);
+    if (static_cast<double>(candidate) / kExactPowersOfTen[k] == x) {
+      digits = static_cast<uint64_t>(candidate);
+      scale = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Lays out digits / 10^scale in fixed notation, from the last digit back; the digits end in no zero unless
+// the scale is 0.
+char16_t* PutShortDecimal(uint64_t digits, int scale, char16_t separator, char16_t* p) {
+  int count = 1;
+  while (count < kShortScales && digits >= kIntegerPowersOfTen[static_cast<size_t>(count)]) ++count;
+  const int integerDigits = std::max(count - scale, 1);
+  char16_t* const end = p + integerDigits + (scale > 0 ? 1 + scale : 0);
+  char16_t* q = end;
+  const auto putDigit = [&q, &digits] {
+    *--q = static_cast<char16_t>(u'0' + digits % 10);
+    digits /= 10;
+  };
+  for (int i = 0; i < scale; ++i) putDigit();
+  if (scale > 0) *--q = separator;
+  for (int i = 0; i < integerDigits; ++i) putDigit();
+  return end;
+}
+
 void AppendAscii(std::u16string& out, const char* first, const char* last) {
   for (; first != last; ++first) out.push_back(static_cast<char16_t>(*first));
 }
@@ -181,8 +279,8 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 // ---- booleans and integers -------------------------------------------------------------------------
 
 bool TextToBool(std::u16string_view s) {
-  static constexpr std::u16string_view kTrue[] = {u"T", u"TR", u"TRU", u"TRUE", u"1",
-                                                  u"\uFF11", u"\u25CB", u"ON", u"\u771F", u"\u6B63"};
+  static constexpr std::u16string_view kTrue[] = {u"T",      u"TR",     u"TRU", u"TRUE",   u"1",
+                                                  u"\uFF11", u"\u25CB", u"ON",  u"\u771F", u"\u6B63"};
   const std::u16string upper = platform::UpperCase(s);
   for (auto accepted : kTrue) {
     if (upper == accepted) return true;
@@ -190,7 +288,9 @@ bool TextToBool(std::u16string_view s) {
   return false;
 }
 
-std::u16string BoolToText(bool b) { return b ? u"1" : u"0"; }
+std::u16string BoolToText(bool b) {
+  return b ? u"1" : u"0";
+}
 
 int32_t TextToInt(std::u16string_view s) {
   size_t i = SkipSpaces(s);
@@ -216,12 +316,10 @@ std::u16string IntToText(int32_t n) {
 // ---- reals --------------------------------------------------------------------------------------------
 
 double TextToReal(std::u16string_view s) {
-  std::string ascii;
-  if (!ScanReal(s, ascii)) return 0.0;
+  RealText parts;
   double value = 0.0;
-  auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::general);
   // Beyond the range of a double the text reads as 0, like a malformed one.
-  if (result.ec != std::errc()) return 0.0;
+  if (!ScanReal(s, parts) || !NearestDouble(s, parts, value)) return 0.0;
   return value;
 }
 
@@ -242,6 +340,13 @@ void AppendRealText(std::u16string& out, double x, char16_t separator) {
   char16_t text[32];
   char16_t* p = text;
   if (x < 0) *p++ = u'-';
+  uint64_t shortDigits = 0;
+  int scale = 0;
+  if (ShortDecimal(std::fabs(x), shortDigits, scale)) {
+    p = PutShortDecimal(shortDigits, scale, separator, p);
+    out.append(text, static_cast<size_t>(p - text));
+    return;
+  }
   const Digits15 r = RoundTo15(std::fabs(x));
   const auto digit = [&r](int i) { return static_cast<char16_t>(r.digits[static_cast<size_t>(i)]); };
   const int e = r.exponent;
@@ -278,7 +383,9 @@ std::u16string RealToText(double x, char16_t separator) {
   return out;
 }
 
-std::u16string RealToText(double x) { return RealToText(x, platform::DecimalSeparator()); }
+std::u16string RealToText(double x) {
+  return RealToText(x, platform::DecimalSeparator());
+}
 
 // ---- geometry -----------------------------------------------------------------------------------------
 
@@ -296,7 +403,9 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 
 // ---- texts --------------------------------------------------------------------------------------------
 
-int32_t TextLength(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
+int32_t TextLength(std::u16string_view s) {
+  return static_cast<int32_t>(s.size());
+}
 
 std::u16string CharAt(std::u16string_view s, int32_t i) {
   if (i < 0 || static_cast<size_t>(i) >= s.size()) return {};
@@ -346,11 +455,17 @@ int32_t SurrogateKind(std::u16string_view s) {
 
 // ---- files, keyboard, colours ----------------------------------------------------------------------
 
-bool FileIsThere(const std::u16string& name) { return !name.empty() && platform::FileExists(name); }
+bool FileIsThere(const std::u16string& name) {
+  return !name.empty() && platform::FileExists(name);
+}
 
-bool RemoveFile(const std::u16string& name) { return !name.empty() && platform::DeleteFileAt(name); }
+bool RemoveFile(const std::u16string& name) {
+  return !name.empty() && platform::DeleteFileAt(name);
+}
 
-bool EscapePressed() { return platform::EscapeDown(); }
+bool EscapePressed() {
+  return platform::EscapeDown();
+}
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
   // Plain arithmetic without masking; wraps like the 32-bit integer it is.
