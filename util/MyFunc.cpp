@@ -83,27 +83,21 @@ constexpr std::array<uint64_t, kShortScales> kIntegerPowersOfTen = [] {
 }();
 
 // A number text that passed the grammar of TextToReal: its sign, where it starts behind the spaces and the
-// sign, and, when all its digits fit, its value as mantissa x 10^exponent.
+// sign, and, when it has at most 19 digits, its value as mantissa x 10^exponent.
 struct RealText {
   bool negative = false;
   size_t start = 0;
-  bool fits = true;  // every digit is in the mantissa
+  bool fits = false;  // the mantissa holds every digit
   uint64_t mantissa = 0;
   int exponent = 0;
 };
 
-// Reads the decimal digits of s from i on into the mantissa while they fit (`kept` counts those) and returns
-// where they end; `digits` counts them all.
-size_t ScanDigits(std::u16string_view s, size_t i, RealText& r, size_t& digits, int& kept) {
-  constexpr uint64_t kRoom = 100000000000000000ULL;  // below this, one more digit always fits
-  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) {
-    if (r.mantissa < kRoom) {
-      r.mantissa = r.mantissa * 10 + static_cast<uint64_t>(s[i] - u'0');
-      ++kept;
-    } else {
-      r.fits = false;
-    }
-  }
+// Reads the decimal digits of s from i on into `mantissa` (which wraps beyond 19 digits) and returns where
+// they end; `count` is how many there are, at most a million.
+size_t ScanDigits(std::u16string_view s, size_t i, uint64_t& mantissa, int& count) {
+  const size_t first = i;
+  for (; i < s.size() && IsDigit(s[i]); ++i) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - u'0');
+  count = static_cast<int>(std::min<size_t>(i - first, 1000000));
   return i;
 }
 
@@ -112,19 +106,19 @@ bool ScanReal(std::u16string_view s, RealText& r) {
   size_t i = SkipSpaces(s);
   if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) r.negative = s[i++] == u'-';
   r.start = i;
-  size_t digits = 0;
   int integerDigits = 0;
-  i = ScanDigits(s, i, r, digits, integerDigits);
+  i = ScanDigits(s, i, r.mantissa, integerDigits);
   int fractionDigits = 0;
-  if (i < s.size() && s[i] == u'.') i = ScanDigits(s, i + 1, r, digits, fractionDigits);
-  if (digits == 0) return false;
+  if (i < s.size() && s[i] == u'.') i = ScanDigits(s, i + 1, r.mantissa, fractionDigits);
+  if (integerDigits + fractionDigits == 0) return false;
+  r.fits = integerDigits + fractionDigits <= 19;
   int exponent = 0;
   if (i < s.size() && (s[i] == u'E' || s[i] == u'e')) {
     ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
     const size_t first = i;
-    for (; i < s.size() && IsDigit(s[i]); ++i) exponent = std::min(exponent * 10 + (s[i] - u'0'), 100000);
+    for (; i < s.size() && IsDigit(s[i]); ++i) exponent = std::min(exponent * 10 + (s[i] - u'0'), 1000000);
     if (i == first) return false;
     if (negative) exponent = -exponent;
   }
