@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -227,23 +228,32 @@ Digits15 RoundTo15(double x) {
 // digits (every coordinate a user typed): D = digits / 10^scale is then what rounding the value to 15 digits
 // gives, since the value lies within half an ulp, less than 0.12 units of the 15th digit, of D, and D lies on
 // the grid of 15-digit decimals (a value just below a power of ten, where the grid gets finer, can only be
-// near D when D is that power). The candidate for each scale is the nearest integer to value x 10^scale,
-// which is within 0.2 of D's digits whenever D has that scale; the division proves it, being one correctly
-// rounded operation on exact operands. Trying the scales in ascending order finds the digits without
-// trailing zeros. False when there is no such D: the value needs the general rounding.
+// near D when D is that power). At the scale k that gives the value 15 integer digits, D x 10^k is an
+// integer of at most 15 digits, within 0.2 of value x 10^k, so the nearest integer is the candidate; one
+// division proves it, being one correctly rounded operation on exact operands. False when there is no such D
+// (or the product rounds across 10^15): the value needs the general rounding.
 bool ShortDecimal(double x, uint64_t& digits, int& scale) {
   if (!(x >= 1e-4 && x < 1e15)) return false;
-  for (int k = 0; k < kShortScales; ++k) {
-    const double scaled = x * kExactPowersOfTen[k];
-    if (scaled >= 1e15) return false;
-    const auto candidate = static_cast<int64_t>(scaled + 0.5);
-    if (static_cast<double>(candidate) / kExactPowersOfTen[k] == x) {
-      digits = static_cast<uint64_t>(candidate);
-      scale = k;
-      return true;
+  // floor(log10 x) is floor(e2 x log10 2) or one more, e2 being the binary exponent; 1233 / 4096 is log10 2
+  // closely enough for these exponents.
+  const int binaryExponent = static_cast<int>(std::bit_cast<uint64_t>(x) >> 52) - 1023;
+  int k = 14 - ((binaryExponent * 1233) >> 12);
+  double scaled = x * kExactPowersOfTen[k];
+  if (scaled >= 1e15) scaled = x * kExactPowersOfTen[--k];
+  if (scaled >= 1e15) return false;
+  auto candidate = static_cast<uint64_t>(static_cast<int64_t>(scaled + 0.5));
+  if (static_cast<double>(candidate) / kExactPowersOfTen[k] != x) return false;
+  // Drops the trailing zeros behind the point, 8, 4, 2 and 1 at a time (there are fewer than 16).
+  for (const int step : {8, 4, 2, 1}) {
+    const uint64_t power = kIntegerPowersOfTen[static_cast<size_t>(step)];
+    if (k >= step && candidate % power == 0) {
+      candidate /= power;
+      k -= step;
     }
   }
-  return false;
+  digits = candidate;
+  scale = k;
+  return true;
 }
 
 // Lays out digits / 10^scale in fixed notation, from the last digit back; the digits end in no zero unless
