@@ -3,10 +3,11 @@
 # entities and on the 300,000-line surface with every line drawn twice (once reversed), each as a ratio to
 # reading the same bytes with `wc -l` and with `cat > /dev/null` in the same run, with the peak memory of each
 # (GNU time). Every program runs three times after a warm-up read; the best run counts. The wall times
-# include starting a process, which is part of what the host waits for. Then the growth from 300,000 to
-# 1,000,000 lines, the doubled surface against the single one and, when perf is installed, the share of each
-# phase of the largest fill (sampled with call graphs: reading and decoding the file, parsing its lines, the
-# search, queueing the answer, encoding and saving it).
+# include starting a process, which is part of what the host waits for; the processor times (resolution
+# 0.01 s) are shown beside them. Then the growth from 300,000 to 1,000,000 lines, the doubled surface against
+# the single one and, when perf is installed, the share of each phase of the largest fill (sampled with call
+# graphs: reading and decoding the file, parsing its lines, the search, queueing the answer, encoding and
+# saving it).
 # Usage: bench/bench_cli_fill.sh [VOKTA_CLI] [LINES...]
 #        (default: build/bench/cli/vokta-cli, 30000 300000 1000000; the next-to-largest size is also doubled)
 set -euo pipefail
@@ -56,40 +57,42 @@ shuffle_body() {
   rm "$1"
 }
 
-# Best wall time (seconds, from the clock around the process) and peak memory (KiB, GNU time) of three runs.
+# Best wall time (seconds, from the clock around the process), best processor time (user and system seconds,
+# GNU time; on a shared machine it moves less than the wall time) and peak memory (KiB) of three runs.
 measure() {
-  local best="" memory=0
+  local best="" cpu="" memory=0
   for _ in 1 2 3; do
-    local start end wall rss
+    local start end wall used rss
     start=$(date +%s%N)
-    /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null
+    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$@" >/dev/null
     end=$(date +%s%N)
     wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }')
-    rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+    read -r used rss < <(awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$work/time.txt")
     if [[ -z $best ]] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$wall; fi
+    if [[ -z $cpu ]] || awk -v a="$used" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then cpu=$used; fi
     ((rss > memory)) && memory=$rss
   done
-  echo "$best $memory"
+  echo "$best $cpu $memory"
 }
 
 declare -A fill_times
 # One input: `wc -l`, `cat` and the fill, their ratios and the number of solids answered.
 bench_input() {
-  local name=$1 input=$2 wc_time wc_rss cat_time cat_rss fill_time fill_rss status=0 solids
+  local name=$1 input=$2 wc_time wc_cpu wc_rss cat_time cat_cpu cat_rss fill_time fill_cpu fill_rss status=0 solids
   cat "$input" >/dev/null  # warm the page cache
-  read -r wc_time wc_rss < <(measure wc -l "$input")
-  read -r cat_time cat_rss < <(measure sh -c 'cat "$1" > /dev/null' sh "$input")
-  read -r fill_time fill_rss < <(measure "$cli" fill --colour 2 --output "$work/answer.txt" "$input")
+  read -r wc_time wc_cpu wc_rss < <(measure wc -l "$input")
+  read -r cat_time cat_cpu cat_rss < <(measure sh -c 'cat "$1" > /dev/null' sh "$input")
+  read -r fill_time fill_cpu fill_rss < <(measure "$cli" fill --colour 2 --output "$work/answer.txt" "$input")
   "$cli" fill --colour 2 --output "$work/answer.txt" "$input" || status=$?
   solids=$(grep -c '^sl ' "$work/answer.txt" || true)
   fill_times[$name]=$fill_time
   echo "== $name: $(($(wc -l <"$input") - 4)) line entities, $(du -h "$input" | cut -f1)"
-  awk -v w="$wc_time" -v c="$cat_time" -v f="$fill_time" -v wr="$wc_rss" -v cr="$cat_rss" -v fr="$fill_rss" \
-      -v s="$solids" -v st="$status" 'BEGIN {
-    printf "%-22s %9s %12s\n", "program", "wall (s)", "peak (MiB)"
-    printf "%-22s %9.3f %12.1f\n", "wc -l", w, wr / 1024
-    printf "%-22s %9.3f %12.1f\n", "cat > /dev/null", c, cr / 1024
-    printf "%-22s %9.3f %12.1f   exit %d, %d solids\n", "vokta-cli fill", f, fr / 1024, st, s
+  awk -v w="$wc_time" -v c="$cat_time" -v f="$fill_time" -v wu="$wc_cpu" -v cu="$cat_cpu" -v fu="$fill_cpu" \
+      -v wr="$wc_rss" -v cr="$cat_rss" -v fr="$fill_rss" -v s="$solids" -v st="$status" 'BEGIN {
+    printf "%-22s %9s %9s %12s\n", "program", "wall (s)", "cpu (s)", "peak (MiB)"
+    printf "%-22s %9.3f %9.2f %12.1f\n", "wc -l", w, wu, wr / 1024
+    printf "%-22s %9.3f %9.2f %12.1f\n", "cat > /dev/null", c, cu, cr / 1024
+    printf "%-22s %9.3f %9.2f %12.1f   exit %d, %d solids\n", "vokta-cli fill", f, fu, fr / 1024, st, s
     printf "ratio fill / wc -l:  %.1fx\n", f / w
     printf "ratio fill / cat:    %.1fx\n", f / c
   }'
