@@ -71,10 +71,8 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
-// The scales of the short decimals that RealToText writes directly: at most 15 digits and at least 1e-4.
-constexpr int kShortScales = 19;
-constexpr std::array<uint64_t, kShortScales> kIntegerPowersOfTen = [] {
-  std::array<uint64_t, kShortScales> powers{};
+constexpr std::array<uint64_t, 16> kIntegerPowersOfTen = [] {
+  std::array<uint64_t, 16> powers{};
   uint64_t power = 1;
   for (uint64_t& p : powers) {
     p = power;
@@ -224,52 +222,63 @@ Digits15 RoundTo15(double x) {
   return out;
 }
 
+// A decimal of at most 15 significant digits: digits / 10^scale, `count` digits, no trailing zero behind
+// the point.
+struct ShortDecimal {
+  uint64_t digits = 0;
+  int scale = 0;
+  int count = 0;
+};
+
 // A value in the fixed-notation range that is the double nearest to a decimal D of at most 15 significant
-// digits (every coordinate a user typed): D = digits / 10^scale is then what rounding the value to 15 digits
-// gives, since the value lies within half an ulp, less than 0.12 units of the 15th digit, of D, and D lies on
-// the grid of 15-digit decimals (a value just below a power of ten, where the grid gets finer, can only be
-// near D when D is that power). At the scale k that gives the value 15 integer digits, D x 10^k is an
-// integer of at most 15 digits, within 0.2 of value x 10^k, so the nearest integer is the candidate; one
-// division proves it, being one correctly rounded operation on exact operands. False when there is no such D
-// (or the product rounds across 10^15): the value needs the general rounding.
-bool ShortDecimal(double x, uint64_t& digits, int& scale) {
+// digits (every coordinate a user typed): D is then what rounding the value to 15 digits gives, since the
+// value lies within half an ulp, less than 0.12 units of the 15th digit, of D, and D lies on the grid of
+// 15-digit decimals (a value just below a power of ten, where the grid gets finer, can only be near D when D
+// is that power). At the scale k that gives the value 15 integer digits, D x 10^k is an integer of at most
+// 15 digits, within 0.2 of value x 10^k, so the nearest integer is the candidate; one division
+// proves it, being one correctly rounded operation on exact operands. False when there is no such D (or the
+// product rounds across 10^15): the value needs the general rounding.
+bool FindShortDecimal(double x, ShortDecimal& d) {
   if (!(x >= 1e-4 && x < 1e15)) return false;
-  // floor(log10 x) is floor(e2 x log10 2) or one more, e2 being the binary exponent; 1233 / 4096 is log10 2
-  // closely enough for these exponents.
+  // floor(log10 x) is floor(e2 x log10 2) or one more, e2 being the binary exponent (1233 / 4096 is log10 2
+  // closely enough for these exponents); the scale is corrected by the product.
   const int binaryExponent = static_cast<int>(std::bit_cast<uint64_t>(x) >> 52) - 1023;
   int k = 14 - ((binaryExponent * 1233) >> 12);
   double scaled = x * kExactPowersOfTen[k];
   if (scaled >= 1e15) scaled = x * kExactPowersOfTen[--k];
-  if (scaled >= 1e15) return false;
+  if (scaled < 1e14) scaled = x * kExactPowersOfTen[++k];
+  if (!(scaled >= 1e14 && scaled < 1e15)) return false;
+  // 10^14 <= scaled < 10^15: the candidate has 15 digits unless it rounds up to 10^15, which no value passes
+  // (the powers of ten are exact down to 1, and the doubles nearest to 0.1 to 0.0001 lie above them).
   auto candidate = static_cast<uint64_t>(static_cast<int64_t>(scaled + 0.5));
-  if (static_cast<double>(candidate) / kExactPowersOfTen[k] != x) return false;
+  if (candidate >= kIntegerPowersOfTen[15] || static_cast<double>(candidate) / kExactPowersOfTen[k] != x) {
+    return false;
+  }
+  int count = 15;
   // Drops the trailing zeros behind the point, 8, 4, 2 and 1 at a time (there are fewer than 16).
   for (const int step : {8, 4, 2, 1}) {
     const uint64_t power = kIntegerPowersOfTen[static_cast<size_t>(step)];
     if (k >= step && candidate % power == 0) {
       candidate /= power;
       k -= step;
+      count -= step;
     }
   }
-  digits = candidate;
-  scale = k;
+  d = {candidate, k, count};
   return true;
 }
 
-// Lays out digits / 10^scale in fixed notation, from the last digit back; the digits end in no zero unless
-// the scale is 0.
-char16_t* PutShortDecimal(uint64_t digits, int scale, char16_t separator, char16_t* p) {
-  int count = 1;
-  while (count < kShortScales && digits >= kIntegerPowersOfTen[static_cast<size_t>(count)]) ++count;
-  const int integerDigits = std::max(count - scale, 1);
-  char16_t* const end = p + integerDigits + (scale > 0 ? 1 + scale : 0);
+// Lays out the decimal in fixed notation, from the last digit back.
+char16_t* PutShortDecimal(ShortDecimal d, char16_t separator, char16_t* p) {
+  const int integerDigits = std::max(d.count - d.scale, 1);
+  char16_t* const end = p + integerDigits + (d.scale > 0 ? 1 + d.scale : 0);
   char16_t* q = end;
-  const auto putDigit = [&q, &digits] {
-    *--q = static_cast<char16_t>(u'0' + digits % 10);
-    digits /= 10;
+  const auto putDigit = [&q, &d] {
+    *--q = static_cast<char16_t>(u'0' + d.digits % 10);
+    d.digits /= 10;
   };
-  for (int i = 0; i < scale; ++i) putDigit();
-  if (scale > 0) *--q = separator;
+  for (int i = 0; i < d.scale; ++i) putDigit();
+  if (d.scale > 0) *--q = separator;
   for (int i = 0; i < integerDigits; ++i) putDigit();
   return end;
 }
@@ -344,10 +353,8 @@ void AppendRealText(std::u16string& out, double x, char16_t separator) {
   char16_t text[32];
   char16_t* p = text;
   if (x < 0) *p++ = u'-';
-  uint64_t shortDigits = 0;
-  int scale = 0;
-  if (ShortDecimal(std::fabs(x), shortDigits, scale)) {
-    p = PutShortDecimal(shortDigits, scale, separator, p);
+  if (ShortDecimal d; FindShortDecimal(std::fabs(x), d)) {
+    p = PutShortDecimal(d, separator, p);
     out.append(text, static_cast<size_t>(p - text));
     return;
   }
