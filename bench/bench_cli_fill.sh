@@ -75,7 +75,7 @@ measure() {
   echo "$best $cpu $memory"
 }
 
-declare -A fill_times
+declare -A fill_times fill_cpus
 # One input: `wc -l`, `cat` and the fill, their ratios and the number of solids answered.
 bench_input() {
   local name=$1 input=$2 wc_time wc_cpu wc_rss cat_time cat_cpu cat_rss fill_time fill_cpu fill_rss status=0 solids
@@ -86,6 +86,7 @@ bench_input() {
   "$cli" fill --colour 2 --output "$work/answer.txt" "$input" || status=$?
   solids=$(grep -c '^sl ' "$work/answer.txt" || true)
   fill_times[$name]=$fill_time
+  fill_cpus[$name]=$fill_cpu
   echo "== $name: $(($(wc -l <"$input") - 4)) line entities, $(du -h "$input" | cut -f1)"
   awk -v w="$wc_time" -v c="$cat_time" -v f="$fill_time" -v wu="$wc_cpu" -v cu="$cat_cpu" -v fu="$fill_cpu" \
       -v wr="$wc_rss" -v cr="$cat_rss" -v fr="$fill_rss" -v s="$solids" -v st="$status" 'BEGIN {
@@ -136,9 +137,12 @@ if ((${#sizes[@]} > 1)); then
   bench_input "$from doubled" "$work/doubled.txt"
   echo "== comparisons"
   awk -v a="${fill_times[$from]}" -v b="${fill_times[$to]}" -v d="${fill_times[$from doubled]}" \
-      -v from="$from" -v to="$to" 'BEGIN {
-    printf "growth %d -> %d lines: %.2fx (linear %.2fx)\n", from, to, b / a, to / from
-    printf "doubled / single %d lines: %.2fx\n", from, d / a
-  }'
+      -v ca="${fill_cpus[$from]}" -v cb="${fill_cpus[$to]}" -v cd="${fill_cpus[$from doubled]}" \
+      -v from="$from" -v to="$to" '
+    function ratio(x, y) { return y > 0 ? sprintf("%.2fx", x / y) : "-" }
+    BEGIN {
+      printf "growth %d -> %d lines: %s wall, %s cpu (linear %.2fx)\n", from, to, ratio(b, a), ratio(cb, ca), to / from
+      printf "doubled / single %d lines: %s wall, %s cpu\n", from, ratio(d, a), ratio(cd, ca)
+    }'
 fi
 phases "$work/${sizes[-1]}.txt" "${sizes[-1]}-line"
