@@ -351,7 +351,7 @@ TEST(MyFunc, RealToTextMatchesTheExactlyRoundedReference) {
     digits.resize(static_cast<size_t>(length(random)));
     const auto at = std::string("e").append(std::to_string(fixedExponent(random) - length(random)));
     const double value = FromText(digits + at);
-    values.insert(values.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, kInf),
+    values.insert(values.end(), {value, -value, std::nextafter(value, 0.0), std::nextafter(value, kInf),
                                  FromText(std::to_string(digits15(random)) + "5" + at)});
   }
   // The neighbours of the powers of ten, where the notation and the exponent change.
