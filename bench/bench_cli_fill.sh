@@ -1,72 +1,148 @@
 #!/usr/bin/env bash
-# Whole-process cost of `vokta-cli fill` on a triangulated surface of about a million line entities, as a
-# ratio to reading the same bytes with `wc -l` and with `cat > /dev/null` in the same run. Also reports the
-# peak memory of each (GNU time). Every program runs three times after a warm-up read; the best run counts.
-# The wall times include starting a process, which is part of what the host waits for.
-# Usage: bench/bench_cli_fill.sh [VOKTA_CLI] [LINES]   (default: build/bench/cli/vokta-cli, 1000000)
+# Whole-process cost of `vokta-cli fill` on triangulated surfaces of 30,000, 300,000 and 1,000,000 line
+# entities and on the 300,000-line surface with every line drawn twice (once reversed), each as a ratio to
+# reading the same bytes with `wc -l` and with `cat > /dev/null` in the same run, with the peak memory of each
+# (GNU time). Every program runs three times after a warm-up read; the best run counts. The wall times
+# include starting a process, which is part of what the host waits for; the processor times (resolution
+# 0.01 s) are shown beside them. Then the growth from 300,000 to 1,000,000 lines, the doubled surface against
+# the single one and, when perf is installed, the share of each phase of the largest fill (sampled with call
+# graphs: reading and decoding the file, parsing its lines, the search, queueing the answer, encoding and
+# saving it).
+# Usage: bench/bench_cli_fill.sh [VOKTA_CLI] [LINES...]
+#        (default: build/bench/cli/vokta-cli, 30000 300000 1000000; the next-to-largest size is also doubled)
 set -euo pipefail
 
 cli=$(realpath "${1:-build/bench/cli/vokta-cli}")
-lines=${2:-1000000}
+shift || true
+sizes=("$@")
+((${#sizes[@]} > 0)) || sizes=(30000 300000 1000000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-input=$work/JWC_TEMP.TXT
 
 # A grid of n x n points, every cell split by one diagonal: 3n^2 - 4n + 1 lines, written in random order and
 # direction with the host's header and CR LF line ends. Coordinates carry decimals as surveyed data does.
-n=$(awk -v l="$lines" 'BEGIN { n = int(sqrt(l / 3)); while (3 * n * n - 4 * n + 1 < l) n++; print n }')
-awk -v n="$n" 'BEGIN {
-  srand(1)
-  printf "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nlg0\r\nly0\r\nlc1\r\n"
-  for (i = 0; i < n; i++) for (j = 0; j < n; j++) {
-    x = i * 10.25 + (j % 7) * 0.125; y = j * 10.5 + (i % 5) * 0.25
-    X[i, j] = x; Y[i, j] = y
+make_surface() {
+  local lines=$1 output=$2 n
+  n=$(awk -v l="$lines" 'BEGIN { n = int(sqrt(l / 3)); while (3 * n * n - 4 * n + 1 < l) n++; print n }')
+  awk -v n="$n" 'BEGIN {
+    srand(1)
+    printf "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nlg0\r\nly0\r\nlc1\r\n"
+    for (i = 0; i < n; i++) for (j = 0; j < n; j++) {
+      x = i * 10.25 + (j % 7) * 0.125; y = j * 10.5 + (i % 5) * 0.25
+      X[i, j] = x; Y[i, j] = y
+    }
+    for (i = 0; i < n; i++) for (j = 0; j < n; j++) {
+      if (i + 1 < n) edge(i, j, i + 1, j)
+      if (j + 1 < n) edge(i, j, i, j + 1)
+      if (i + 1 < n && j + 1 < n) edge(i, j, i + 1, j + 1)
+    }
   }
-  for (i = 0; i < n; i++) for (j = 0; j < n; j++) {
-    if (i + 1 < n) edge(i, j, i + 1, j)
-    if (j + 1 < n) edge(i, j, i, j + 1)
-    if (i + 1 < n && j + 1 < n) edge(i, j, i + 1, j + 1)
-  }
+  function edge(a, b, c, d) {
+    if (rand() < 0.5) printf "%s %s %s %s\r\n", X[a, b], Y[a, b], X[c, d], Y[c, d]
+    else printf "%s %s %s %s\r\n", X[c, d], Y[c, d], X[a, b], Y[a, b]
+  }' >"$work/ordered.txt"
+  shuffle_body "$work/ordered.txt" "$output"
 }
-function edge(a, b, c, d) {
-  if (rand() < 0.5) printf "%s %s %s %s\r\n", X[a, b], Y[a, b], X[c, d], Y[c, d]
-  else printf "%s %s %s %s\r\n", X[c, d], Y[c, d], X[a, b], Y[a, b]
-}' >"$work/ordered.txt"
-{ head -n 4 "$work/ordered.txt"; tail -n +5 "$work/ordered.txt" | shuf --random-source=<(yes); } >"$input"
-rm "$work/ordered.txt"
-entity_lines=$(($(wc -l <"$input") - 4))
-echo "input: $entity_lines line entities ($n x $n points), $(du -h "$input" | cut -f1)"
 
-# Best wall time (seconds, from the clock around the process) and peak memory (KiB, GNU time) of three runs.
+# The same surface with every line also drawn in the other direction, all in random order.
+make_doubled() {
+  { head -n 4 "$1"
+    tail -n +5 "$1" | awk '{ sub(/\r$/, ""); printf "%s\r\n%s %s %s %s\r\n", $0, $3, $4, $1, $2 }'
+  } >"$work/ordered.txt"
+  shuffle_body "$work/ordered.txt" "$2"
+}
+
+shuffle_body() {
+  { head -n 4 "$1"; tail -n +5 "$1" | shuf --random-source=<(yes); } >"$2"
+  rm "$1"
+}
+
+# Best wall time (seconds, from the clock around the process), best processor time (user and system seconds,
+# GNU time; on a shared machine it moves less than the wall time) and peak memory (KiB) of three runs.
 measure() {
-  local best="" memory=0
+  local best="" cpu="" memory=0
   for _ in 1 2 3; do
-    local start end wall rss
+    local start end wall used rss
     start=$(date +%s%N)
-    /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null
+    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$@" >/dev/null
     end=$(date +%s%N)
     wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }')
-    rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+    read -r used rss < <(awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$work/time.txt")
     if [[ -z $best ]] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$wall; fi
+    if [[ -z $cpu ]] || awk -v a="$used" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then cpu=$used; fi
     ((rss > memory)) && memory=$rss
   done
-  echo "$best $memory"
+  echo "$best $cpu $memory"
 }
 
-cat "$input" >/dev/null  # warm the page cache
-read -r wc_time wc_rss < <(measure wc -l "$input")
-read -r cat_time cat_rss < <(measure sh -c 'cat "$1" > /dev/null' sh "$input")
-read -r fill_time fill_rss < <(measure "$cli" fill --colour 2 --output "$work/answer.txt" "$input")
-status=0
-"$cli" fill --colour 2 --output "$work/answer.txt" "$input" || status=$?
-solids=$(grep -c '^sl ' "$work/answer.txt" || true)
+declare -A fill_times fill_cpus
+# One input: `wc -l`, `cat` and the fill, their ratios and the number of solids answered.
+bench_input() {
+  local name=$1 input=$2 wc_time wc_cpu wc_rss cat_time cat_cpu cat_rss fill_time fill_cpu fill_rss status=0 solids
+  cat "$input" >/dev/null  # warm the page cache
+  read -r wc_time wc_cpu wc_rss < <(measure wc -l "$input")
+  read -r cat_time cat_cpu cat_rss < <(measure sh -c 'cat "$1" > /dev/null' sh "$input")
+  read -r fill_time fill_cpu fill_rss < <(measure "$cli" fill --colour 2 --output "$work/answer.txt" "$input")
+  "$cli" fill --colour 2 --output "$work/answer.txt" "$input" || status=$?
+  solids=$(grep -c '^sl ' "$work/answer.txt" || true)
+  fill_times[$name]=$fill_time
+  fill_cpus[$name]=$fill_cpu
+  echo "== $name: $(($(wc -l <"$input") - 4)) line entities, $(du -h "$input" | cut -f1)"
+  awk -v w="$wc_time" -v c="$cat_time" -v f="$fill_time" -v wu="$wc_cpu" -v cu="$cat_cpu" -v fu="$fill_cpu" \
+      -v wr="$wc_rss" -v cr="$cat_rss" -v fr="$fill_rss" -v s="$solids" -v st="$status" 'BEGIN {
+    printf "%-22s %9s %9s %12s\n", "program", "wall (s)", "cpu (s)", "peak (MiB)"
+    printf "%-22s %9.3f %9.2f %12.1f\n", "wc -l", w, wu, wr / 1024
+    printf "%-22s %9.3f %9.2f %12.1f\n", "cat > /dev/null", c, cu, cr / 1024
+    printf "%-22s %9.3f %9.2f %12.1f   exit %d, %d solids\n", "vokta-cli fill", f, fu, fr / 1024, st, s
+    printf "ratio fill / wc -l:  %.1fx\n", f / w
+    printf "ratio fill / cat:    %.1fx\n", f / c
+  }'
+}
 
-awk -v w="$wc_time" -v c="$cat_time" -v f="$fill_time" -v wr="$wc_rss" -v cr="$cat_rss" -v fr="$fill_rss" \
-    -v s="$solids" -v st="$status" 'BEGIN {
-  printf "%-22s %9s %12s\n", "program", "wall (s)", "peak (MiB)"
-  printf "%-22s %9.3f %12.1f\n", "wc -l", w, wr / 1024
-  printf "%-22s %9.3f %12.1f\n", "cat > /dev/null", c, cr / 1024
-  printf "%-22s %9.3f %12.1f   exit %d, %d solids\n", "vokta-cli fill", f, fr / 1024, st, s
-  printf "ratio fill / wc -l:  %.1fx\n", f / w
-  printf "ratio fill / cat:    %.1fx\n", f / c
-}'
+# perf's inclusive share of each phase in one fill of the input (sampled with DWARF call graphs).
+phases() {
+  command -v perf >/dev/null || { echo "(perf not installed: no phase breakdown)"; return; }
+  perf record -q -F 999 --call-graph dwarf,16384 -o "$work/perf.data" \
+    "$cli" fill --colour 2 --output "$work/answer.txt" "$1" >/dev/null 2>&1 || {
+    echo "(perf record failed: no phase breakdown)"
+    return
+  }
+  echo "== phases of the $2 fill (share of the process's samples)"
+  perf report -i "$work/perf.data" --children --stdio -g none --percent-limit 0 2>/dev/null | awk '
+    { share = $1; sub(/%/, "", share) }
+    / platform::LoadTextFile$/ { load = share }
+    / TJGdata::OpenTempFile$/ { open = share }
+    / SearchForFill$/ { search = share }
+    / QueueFillAnswer$/ { queue = share }
+    / WriteAnswer$/ { save = share }
+    END {
+      printf "%-34s %6.1f %%\n", "read and decode the file", load
+      printf "%-34s %6.1f %%\n", "parse the lines", open - load
+      printf "%-34s %6.1f %%\n", "search", search
+      printf "%-34s %6.1f %%\n", "queue the answer", queue
+      printf "%-34s %6.1f %%\n", "encode and save the answer", save
+      printf "%-34s %6.1f %%\n", "start, exit and the rest", 100 - open - search - queue - save
+    }'
+  rm -f "$work/perf.data"
+}
+
+for lines in "${sizes[@]}"; do
+  make_surface "$lines" "$work/$lines.txt"
+  bench_input "$lines" "$work/$lines.txt"
+done
+if ((${#sizes[@]} > 1)); then
+  from=${sizes[-2]}
+  to=${sizes[-1]}
+  make_doubled "$work/$from.txt" "$work/doubled.txt"
+  bench_input "$from doubled" "$work/doubled.txt"
+  echo "== comparisons"
+  awk -v a="${fill_times[$from]}" -v b="${fill_times[$to]}" -v d="${fill_times[$from doubled]}" \
+      -v ca="${fill_cpus[$from]}" -v cb="${fill_cpus[$to]}" -v cd="${fill_cpus[$from doubled]}" \
+      -v from="$from" -v to="$to" '
+    function ratio(x, y) { return y > 0 ? sprintf("%.2fx", x / y) : "-" }
+    BEGIN {
+      printf "growth %d -> %d lines: %s wall, %s cpu (linear %.2fx)\n", from, to, ratio(b, a), ratio(cb, ca), to / from
+      printf "doubled / single %d lines: %s wall, %s cpu\n", from, ratio(d, a), ratio(cd, ca)
+    }'
+fi
+phases "$work/${sizes[-1]}.txt" "${sizes[-1]}-line"

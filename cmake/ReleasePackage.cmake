@@ -49,7 +49,7 @@ function(vokta_add_release_package)
   endif()
 endfunction()
 
-if(WIN32)
+if(TARGET vokta)  # the Windows build of Vokta itself, not a consumer's build that only takes the libraries
   vokta_add_release_package()
 endif()
 

@@ -136,15 +136,18 @@ namespace {
 
 // Appends `line` as single bytes when every unit is ASCII; otherwise appends nothing and returns false.
 bool AppendIfAscii(std::u16string_view line, std::string& out) {
-  // Branch-free test and copy: both loops vectorise.
-  char16_t bits = 0;
-  for (char16_t c : line) bits |= c;
-  if (bits >= 0x80) return false;
+  // One branch-free pass that copies and tests together (it vectorises); a line that fails is taken back.
   const size_t at = out.size();
   out.resize(at + line.size());
   char* o = out.data() + at;
-  for (size_t i = 0; i < line.size(); ++i) o[i] = static_cast<char>(line[i]);
-  return true;
+  char16_t bits = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    bits |= line[i];
+    o[i] = static_cast<char>(line[i]);
+  }
+  if (bits < 0x80) return true;
+  out.resize(at);
+  return false;
 }
 
 }  // namespace

@@ -172,6 +172,40 @@ TEST(MyFunc, TextToRealFollowsTheGrammar) {
   for (const auto& c : cases) EXPECT_EQ(TextToReal(U(c.text)), c.value) << '"' << c.text << '"';
 }
 
+// Random texts of the grammar, compared bit for bit with the exact conversion of the same number: short
+// decimals as drawings hold them, long mantissas, leading zeros and exponents around the range of exact
+// powers of ten.
+TEST(MyFunc, TextToRealMatchesTheExactConversion) {
+  std::mt19937_64 random(31);
+  const auto digitText = [&random](size_t count) {
+    std::string digits;
+    for (size_t i = 0; i < count; ++i) digits.push_back(static_cast<char>('0' + random() % 10));
+    return digits;
+  };
+  int mismatches = 0;
+  for (int i = 0; i < 300000; ++i) {
+    // A sign, integer digits, a point and fraction digits, an exponent; at least one digit.
+    const bool point = random() % 2 == 0;
+    std::string number = random() % 2 == 0 ? "-" : "";
+    number += digitText(random() % 12 + (point ? 0 : 1));
+    if (point)
+      number.append(".").append(digitText(random() % 12 + (number.empty() || number == "-" ? 1 : 0)));
+    if (random() % 8 == 0) number += digitText(random() % 20);
+    if (random() % 3 == 0) {
+      const int exponent = static_cast<int>(random() % 70) - 35;
+      number.append(random() % 2 == 0 ? "e" : "E").append(std::to_string(exponent));
+    }
+    double expected = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), expected);
+    if (result.ec != std::errc()) expected = 0;
+    const double actual = TextToReal(U(std::string(random() % 3, ' ') + number));
+    if (std::memcmp(&actual, &expected, sizeof actual) != 0 && ++mismatches <= 10) {
+      ADD_FAILURE() << number << " read as " << actual << ", exactly " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(MyFunc, TextToRealOutOfRangeIsAbsorbed) {
   // Beyond the range of a double the value is free, but it must be 0 or an infinity of the right sign.
   for (const std::string& text : {std::string("1e400"), std::string("-1e400"), std::string(400, '9')}) {
@@ -307,6 +341,18 @@ TEST(MyFunc, RealToTextMatchesTheExactlyRoundedReference) {
     values.push_back(FromText(std::to_string(digits15(random)) + "5" + e));
     values.push_back(FromText(std::to_string(digits15(random) % 100000) + e));
     values.push_back(FromText(std::to_string(random() % 10000000) + "e-" + std::to_string(random() % 8)));
+  }
+  // Decimals of 1 to 17 digits across the fixed-notation range, their neighbouring doubles and exact
+  // 16-digit halves there: the values that drawings hold, near and just off the short decimals.
+  std::uniform_int_distribution<int> fixedExponent(-6, 16);
+  std::uniform_int_distribution<int> length(1, 17);
+  for (int i = 0; i < 100000; ++i) {
+    std::string digits = std::to_string(random());
+    digits.resize(static_cast<size_t>(length(random)));
+    const auto at = std::string("e").append(std::to_string(fixedExponent(random) - length(random)));
+    const double value = FromText(digits + at);
+    values.insert(values.end(), {value, -value, std::nextafter(value, 0.0), std::nextafter(value, kInf),
+                                 FromText(std::to_string(digits15(random)) + "5" + at)});
   }
   // The neighbours of the powers of ten, where the notation and the exponent change.
   for (int p = -325; p <= 309; ++p) {

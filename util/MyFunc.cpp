@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -65,35 +66,81 @@ bool ParseDecimal(std::u16string_view s, size_t i, bool negative, int32_t& value
   return true;
 }
 
-// Checks the number grammar of TextToReal and copies the number, without spaces and "+", into `ascii`.
-bool ScanReal(std::u16string_view s, std::string& ascii) {
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+constexpr std::array<uint64_t, 16> kIntegerPowersOfTen = [] {
+  std::array<uint64_t, 16> powers{};
+  uint64_t power = 1;
+  for (uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// A number text that passed the grammar of TextToReal: its sign, where it starts behind the spaces and the
+// sign, and, when it has at most 19 digits, its value as mantissa x 10^exponent.
+struct RealText {
+  bool negative = false;
+  size_t start = 0;
+  bool fits = false;  // the mantissa holds every digit
+  uint64_t mantissa = 0;
+  int exponent = 0;
+};
+
+// Reads the decimal digits of s from i on into `mantissa` (which wraps beyond 19 digits) and returns where
+// they end; `count` is how many there are, at most a million.
+size_t ScanDigits(std::u16string_view s, size_t i, uint64_t& mantissa, int& count) {
+  const size_t first = i;
+  for (; i < s.size() && IsDigit(s[i]); ++i) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - u'0');
+  count = static_cast<int>(std::min<size_t>(i - first, 1000000));
+  return i;
+}
+
+// Checks the number grammar of TextToReal and gathers the number's parts.
+bool ScanReal(std::u16string_view s, RealText& r) {
   size_t i = SkipSpaces(s);
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
-    if (s[i] == u'-') ascii.push_back('-');
-    ++i;
-  }
-  size_t digits = 0;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    if (IsDigit(s[i])) {
-      ++digits;
-    } else if (s[i] == u'.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    ascii.push_back(static_cast<char>(s[i]));
-  }
-  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) r.negative = s[i++] == u'-';
+  r.start = i;
+  int integerDigits = 0;
+  i = ScanDigits(s, i, r.mantissa, integerDigits);
+  int fractionDigits = 0;
+  if (i < s.size() && s[i] == u'.') i = ScanDigits(s, i + 1, r.mantissa, fractionDigits);
+  if (integerDigits + fractionDigits == 0) return false;
+  r.fits = integerDigits + fractionDigits <= 19;
+  int exponent = 0;
   if (i < s.size() && (s[i] == u'E' || s[i] == u'e')) {
-    ascii.push_back('e');
     ++i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ascii.push_back(static_cast<char>(s[i++]));
-    size_t exponentDigits = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) ascii.push_back(static_cast<char>(s[i]));
-    if (exponentDigits == 0) return false;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    const size_t first = i;
+    for (; i < s.size() && IsDigit(s[i]); ++i) exponent = std::min(exponent * 10 + (s[i] - u'0'), 1000000);
+    if (i == first) return false;
+    if (negative) exponent = -exponent;
   }
+  r.exponent = exponent - fractionDigits;
   return i == s.size();
+}
+
+// The double nearest to the text's value. A mantissa of at most 53 bits times or divided by an exact power of
+// ten is one correctly rounded operation; anything else goes to the exact conversion.
+bool NearestDouble(std::u16string_view s, const RealText& r, double& value) {
+  if (r.fits && r.mantissa <= (uint64_t{1} << 53) && r.exponent >= -kMaxExactPower &&
+      r.exponent <= kMaxExactPower) {
+    const auto mantissa = static_cast<double>(r.mantissa);
+    value = r.exponent >= 0 ? mantissa * kExactPowersOfTen[r.exponent]
+                            : mantissa / kExactPowersOfTen[-r.exponent];
+    if (r.negative) value = -value;
+    return true;
+  }
+  std::string ascii;
+  if (r.negative) ascii.push_back('-');
+  for (size_t i = r.start; i < s.size(); ++i) ascii.push_back(static_cast<char>(s[i]));
+  auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::general);
+  return result.ec == std::errc();
 }
 
 // The value rounded to 15 significant digits: the digit string without trailing zeros and the decimal
@@ -175,6 +222,67 @@ Digits15 RoundTo15(double x) {
   return out;
 }
 
+// A decimal of at most 15 significant digits: digits / 10^scale, `count` digits, no trailing zero behind
+// the point.
+struct ShortDecimal {
+  uint64_t digits = 0;
+  int scale = 0;
+  int count = 0;
+};
+
+// A value in the fixed-notation range that is the double nearest to a decimal D of at most 15 significant
+// digits (every coordinate a user typed): D is then what rounding the value to 15 digits gives, since the
+// value lies within half an ulp, less than 0.12 units of the 15th digit, of D, and D lies on the grid of
+// 15-digit decimals (a value just below a power of ten, where the grid gets finer, can only be near D when D
+// is that power). At the scale k that gives the value 15 integer digits, D x 10^k is an integer of at most
+// 15 digits, within 0.2 of value x 10^k, so the nearest integer is the candidate; one division
+// proves it, being one correctly rounded operation on exact operands. False when there is no such D (or the
+// product rounds across 10^15): the value needs the general rounding.
+bool FindShortDecimal(double x, ShortDecimal& d) {
+  if (!(x >= 1e-4 && x < 1e15)) return false;
+  // floor(log10 x) is floor(e2 x log10 2) or one more, e2 being the binary exponent (1233 / 4096 is log10 2
+  // closely enough for these exponents); the scale is corrected by the product.
+  const int binaryExponent = static_cast<int>(std::bit_cast<uint64_t>(x) >> 52) - 1023;
+  int k = 14 - ((binaryExponent * 1233) >> 12);
+  double scaled = x * kExactPowersOfTen[k];
+  if (scaled >= 1e15) scaled = x * kExactPowersOfTen[--k];
+  if (scaled < 1e14) scaled = x * kExactPowersOfTen[++k];
+  if (!(scaled >= 1e14 && scaled < 1e15)) return false;
+  // 10^14 <= scaled < 10^15: the candidate has 15 digits unless it rounds up to 10^15, which no value passes
+  // (the powers of ten are exact down to 1, and the doubles nearest to 0.1 to 0.0001 lie above them).
+  auto candidate = static_cast<uint64_t>(static_cast<int64_t>(scaled + 0.5));
+  if (candidate >= kIntegerPowersOfTen[15] || static_cast<double>(candidate) / kExactPowersOfTen[k] != x) {
+    return false;
+  }
+  int count = 15;
+  // Drops the trailing zeros behind the point, 8, 4, 2 and 1 at a time (there are fewer than 16).
+  for (const int step : {8, 4, 2, 1}) {
+    const uint64_t power = kIntegerPowersOfTen[static_cast<size_t>(step)];
+    if (k >= step && candidate % power == 0) {
+      candidate /= power;
+      k -= step;
+      count -= step;
+    }
+  }
+  d = {candidate, k, count};
+  return true;
+}
+
+// Lays out the decimal in fixed notation, from the last digit back.
+char16_t* PutShortDecimal(ShortDecimal d, char16_t separator, char16_t* p) {
+  const int integerDigits = std::max(d.count - d.scale, 1);
+  char16_t* const end = p + integerDigits + (d.scale > 0 ? 1 + d.scale : 0);
+  char16_t* q = end;
+  const auto putDigit = [&q, &d] {
+    *--q = static_cast<char16_t>(u'0' + d.digits % 10);
+    d.digits /= 10;
+  };
+  for (int i = 0; i < d.scale; ++i) putDigit();
+  if (d.scale > 0) *--q = separator;
+  for (int i = 0; i < integerDigits; ++i) putDigit();
+  return end;
+}
+
 void AppendAscii(std::u16string& out, const char* first, const char* last) {
   for (; first != last; ++first) out.push_back(static_cast<char16_t>(*first));
 }
@@ -221,18 +329,16 @@ std::u16string IntToText(int32_t n) {
 // ---- reals --------------------------------------------------------------------------------------------
 
 double TextToReal(std::u16string_view s) {
-  std::string ascii;
-  if (!ScanReal(s, ascii)) return 0.0;
+  RealText parts;
   double value = 0.0;
-  auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::general);
   // Beyond the range of a double the text reads as 0, like a malformed one.
-  if (result.ec != std::errc()) return 0.0;
+  if (!ScanReal(s, parts) || !NearestDouble(s, parts, value)) return 0.0;
   return value;
 }
 
 bool IsRealText(std::u16string_view s) {
-  std::string ascii;
-  return ScanReal(s, ascii);
+  RealText parts;
+  return ScanReal(s, parts);
 }
 
 void AppendRealText(std::u16string& out, double x, char16_t separator) {
@@ -252,6 +358,11 @@ void AppendRealText(std::u16string& out, double x, char16_t separator) {
   char16_t text[32];
   char16_t* p = text;
   if (x < 0) *p++ = u'-';
+  if (ShortDecimal d; FindShortDecimal(std::fabs(x), d)) {
+    p = PutShortDecimal(d, separator, p);
+    out.append(text, static_cast<size_t>(p - text));
+    return;
+  }
   const Digits15 r = RoundTo15(std::fabs(x));
   const auto digit = [&r](int i) { return static_cast<char16_t>(r.digits[static_cast<size_t>(i)]); };
   const int e = r.exponent;
