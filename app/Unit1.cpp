@@ -30,7 +30,7 @@ constexpr char16_t kAnswerNotWritten[] = u"結果を JWC_TEMP.TXT に書き込�
 std::u16string SaveFailureText(platform::FileStatus why) {
   switch (why) {
     case platform::FileStatus::AccessDenied:
-      return u"書き込みが拒否されました (フォルダーへの書き込み権限がありません)。";
+      return u"書き込みが拒否されました (書き込む権限がないか、他のプログラムが開いています)。";
     case platform::FileStatus::ReadOnly:
       return u"ファイルが読み取り専用です。";
     case platform::FileStatus::DiskFull:
