@@ -20,7 +20,7 @@ bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view com
     return false;
   }
   if (!jg.OpenTempFile(path)) {
-    Complain(err, command, "cannot read " + file);
+    Complain(err, command, "cannot read " + file + (jg.RanOutOfMemory() ? ": out of memory" : ""));
     return false;
   }
   jg.S_Init();
@@ -29,6 +29,7 @@ bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view com
 
 bool WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
   if (jg.WriteTempFile(PathText(output))) return true;
-  Complain(err, command, "cannot write the answer to " + output);
+  Complain(err, command,
+           "cannot write the answer to " + output + (jg.RanOutOfMemory() ? ": out of memory" : ""));
   return false;
 }

@@ -1,5 +1,6 @@
 // The process entry of vokta-cli: the arguments as UTF-8, then RunCli.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,13 @@ namespace {
 
 int Run(std::vector<std::string> args) {
   std::ios::sync_with_stdio(false);
-  return RunCli(args, std::cout, std::cerr);
+  try {
+    return RunCli(args, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out outside the library: no answer was written, the input file stands.
+    std::cerr << "vokta-cli: out of memory\n";
+    return kStatusFailed;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // is set or the value differs from the one the host last received; writing stores the value and clears the
 // flag. A command that writes nothing changes nothing.
 #include <algorithm>
+#include <new>
 
 #include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
@@ -32,10 +33,16 @@ int32_t ZeroUnlessWithin(int32_t v, int32_t low, int32_t high) {
 // ---- the buffer ---------------------------------------------------------------------------------------
 
 void TJGdata::PutLine(std::u16string_view line) {
-  if (t_MemN < 0) t_MemN = 0;
-  ++t_MemN;
-  GrowChunked(t_Mem, t_MemN);
-  t_Mem[static_cast<size_t>(t_MemN - 1)].assign(line);
+  if (outOfMemory_) return;  // an answer with lines missing is never sent: the buffer stays discarded
+  try {
+    if (t_MemN < 0) t_MemN = 0;
+    ++t_MemN;
+    GrowChunked(t_Mem, t_MemN);
+    t_Mem[static_cast<size_t>(t_MemN - 1)].assign(line);
+  } catch (const std::bad_alloc&) {
+    StopJwwGaibu();
+    outOfMemory_ = true;
+  }
 }
 
 void TJGdata::SendMem(std::u16string_view s) {
@@ -252,8 +259,13 @@ bool TJGdata::WriteTempFile(const std::u16string& fn) {
   // An empty answer still says something: "hq" tells the host there is nothing to do.
   const bool empty = count == 0;
   const auto encoding = MojiCode ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
-  if (platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding))
-    return true;
+  try {
+    if (!outOfMemory_ &&
+        platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding))
+      return true;
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
   // The host must never read its own selection back as commands: whatever stands at fn now goes.
   if (FileIsThere(fn)) RemoveFile(fn);
   return false;
