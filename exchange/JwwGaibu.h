@@ -404,9 +404,9 @@ class TJGdata {
 
  private:
   bool outOfMemory_ = false;
-  // While a file is read: how many of its lines, from the current one on, can still make an entity. An array
-  // that outgrows its first chunk is reserved that far at once, so that it is never copied into a larger one
-  // later: a copy would hold the array twice at its largest.
+  // While a file is read: how many of its lines, from the current one on, can still make an entity (0 while
+  // not known). An array that outgrows its first chunk is reserved that far at once, so that it is never
+  // copied into a larger one later: a copy would hold the array twice at its largest.
   size_t readRoom_ = 0;
   // Returns the model to its defaults after memory ran out while reading, and remembers that it happened.
   void ForgetAfterOutOfMemory();

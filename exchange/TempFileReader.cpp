@@ -177,11 +177,16 @@ bool TJGdata::ReadTempBytes(std::string bytes) {
     std::string().swap(bytes);  // the text replaces the bytes
     MojiCode = file.encoding == platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
-    // Line by line: a file of many short lines costs no list of them.
-    readRoom_ = LinesThatMayMakeEntities(file.text);
+    // Line by line: a file of many short lines costs no list of them. Once the model holds a chunk of
+    // entities, the lines left are counted, before any array can outgrow its first chunk.
+    bool roomCounted = false;
     for (size_t at = 0; const auto line = platform::NextLine(file.text, at);) {
       ParseTempLine(*line, tokens);
-      if (line->size() >= kShortestEntityLine) --readRoom_;
+      if (roomCounted && line->size() >= kShortestEntityLine) --readRoom_;
+      if (!roomCounted && EntN >= 1000) {
+        readRoom_ = LinesThatMayMakeEntities(std::u16string_view(file.text).substr(at));
+        roomCounted = true;
+      }
     }
     readRoom_ = 0;
     return true;
