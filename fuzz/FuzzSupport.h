@@ -130,6 +130,21 @@ inline void Recycle(TJGdata& jg) {
            jg.t_Mem, jg.t_PLine) = std::move(arrays);
 }
 
+// The two models of a harness, made once per run and recycled for every input: the one under test and the
+// one its answer is read back into.
+struct Models {
+  TJGdata& jg;
+  TJGdata& back;
+};
+
+inline Models RecycledModels() {
+  static TJGdata& jg = *new TJGdata;
+  static TJGdata& back = *new TJGdata;
+  Recycle(jg);
+  Recycle(back);
+  return {jg, back};
+}
+
 // Writes the command buffer to memory as the answer file holds it, in `encoding`, and reads it back into
 // `back` as the host's next transfer file. A UTF-8 answer decodes to the very lines of the buffer (but for a
 // lone surrogate, which UTF-8 cannot carry); every answer reads into a sound model.

@@ -58,42 +58,71 @@ using Call = void (*)(TJGdata&, Args&);
     g.name(a.Attr(), __VA_ARGS__); \
   }
 
+// An attribute setter of the model or the attribute command of the same name, with the same values.
+#define EITHER(name, ...)    \
+  if (a.Bool()) {            \
+    g.A_##name(__VA_ARGS__); \
+  } else {                   \
+    g.S_##name(__VA_ARGS__); \
+  }
+
 // The arguments of each call are taken in order of the statements, not of the parameters, so that a call
 // reads the same bytes on every compiler.
 #define R a.Real()
 #define I a.Int()
 
 const Call kCalls[] = {
-    // attribute setters of the model
-    [](TJGdata& g, Args& a) { g.A_LGrp(a.Int()); },
-    [](TJGdata& g, Args& a) { g.A_Lay(a.Int()); },
+    // attribute setters of the model, or the attribute commands of the same name
     [](TJGdata& g, Args& a) {
-      const int32_t c = I;
-      g.A_Col(c, I);
+      const int32_t lgrp = I;
+      EITHER(LGrp, lgrp)
     },
     [](TJGdata& g, Args& a) {
-      const int32_t l = I;
-      g.A_Ltp(l, I);
+      const int32_t lay = I;
+      EITHER(Lay, lay)
     },
-    [](TJGdata& g, Args& a) { g.A_Wid(a.Int()); },
+    [](TJGdata& g, Args& a) {
+      const int32_t c = I, mode = I;
+      EITHER(Col, c, mode)
+    },
+    [](TJGdata& g, Args& a) {
+      const int32_t l = I, mode = I;
+      EITHER(Ltp, l, mode)
+    },
+    [](TJGdata& g, Args& a) {
+      const int32_t w = I;
+      EITHER(Wid, w)
+    },
     [](TJGdata& g, Args& a) {
       const int32_t m = I;
       const double w = R, h = R, d = R;
-      const int32_t c = I;
-      g.A_Mjs(m, w, h, d, c, I);
+      const int32_t c = I, mode = I;
+      EITHER(Mjs, m, w, h, d, c, mode)
     },
-    [](TJGdata& g, Args& a) { g.A_Mbs(a.Int()); },
-    [](TJGdata& g, Args& a) { g.A_Font(a.Text()); },
+    [](TJGdata& g, Args& a) {
+      const int32_t mbs = I;
+      EITHER(Mbs, mbs)
+    },
+    [](TJGdata& g, Args& a) {
+      const std::u16string font = a.Text();
+      EITHER(Font, font)
+    },
+    [](TJGdata& g, Args& a) {
+      const int32_t c = I, mode = I;
+      EITHER(PCol, c, mode)
+    },
     [](TJGdata& g, Args& a) {
       const int32_t c = I;
-      g.A_PCol(c, I);
+      EITHER(SCol, c)
     },
-    [](TJGdata& g, Args& a) { g.A_SCol(a.Int()); },
     [](TJGdata& g, Args& a) {
-      const int32_t r = I, gr = I;
-      g.A_SColRGB(r, gr, I);
+      const int32_t r = I, gr = I, b = I;
+      EITHER(SColRGB, r, gr, b)
     },
-    [](TJGdata& g, Args& a) { g.A_Attr(a.Int()); },
+    [](TJGdata& g, Args& a) {
+      const int32_t bits = I;
+      EITHER(Attr, bits)
+    },
     // entity builders
     [](TJGdata& g, Args& a) {
       const double x1 = R, y1 = R, x2 = R;
@@ -171,35 +200,6 @@ const Call kCalls[] = {
     [](TJGdata& g, Args& a) { g.S_Comment(a.Text()); },
     [](TJGdata& g, Args&) { g.S_Area(); },
     [](TJGdata& g, Args& a) { g.SendMem(a.Text()); },
-    [](TJGdata& g, Args& a) { g.S_LGrp(a.Int()); },
-    [](TJGdata& g, Args& a) { g.S_Lay(a.Int()); },
-    [](TJGdata& g, Args& a) {
-      const int32_t c = I;
-      g.S_Col(c, I);
-    },
-    [](TJGdata& g, Args& a) {
-      const int32_t l = I;
-      g.S_Ltp(l, I);
-    },
-    [](TJGdata& g, Args& a) { g.S_Wid(a.Int()); },
-    [](TJGdata& g, Args& a) {
-      const int32_t m = I;
-      const double w = R, h = R, d = R;
-      const int32_t c = I;
-      g.S_Mjs(m, w, h, d, c, I);
-    },
-    [](TJGdata& g, Args& a) { g.S_Mbs(a.Int()); },
-    [](TJGdata& g, Args& a) { g.S_Font(a.Text()); },
-    [](TJGdata& g, Args& a) {
-      const int32_t c = I;
-      g.S_PCol(c, I);
-    },
-    [](TJGdata& g, Args& a) { g.S_SCol(a.Int()); },
-    [](TJGdata& g, Args& a) {
-      const int32_t r = I, gr = I;
-      g.S_SColRGB(r, gr, I);
-    },
-    [](TJGdata& g, Args& a) { g.S_Attr(a.Int()); },
     [](TJGdata& g, Args& a) {
       const bool p = a.Bool(), q = a.Bool(), r = a.Bool(), s = a.Bool();
       g.S_Attr(p, q, r, s, a.Bool());
@@ -293,15 +293,12 @@ const Call kCalls[] = {
 #undef R
 #undef I
 #undef BUILD
+#undef EITHER
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Two models for the whole run, recycled: the one the calls build and the answer's read back.
-  static TJGdata& jg = *new TJGdata;
-  static TJGdata& back = *new TJGdata;
-  fuzz::Recycle(jg);
-  fuzz::Recycle(back);
+  auto [jg, back] = fuzz::RecycledModels();
 
   FuzzedDataProvider in(data, size);
   Args args(in);

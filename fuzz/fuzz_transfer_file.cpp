@@ -62,11 +62,7 @@ int32_t SolidLines(const TJGdata& jg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Two models for the whole run, recycled: the input's and the answer's read back.
-  static TJGdata& jg = *new TJGdata;
-  static TJGdata& back = *new TJGdata;
-  fuzz::Recycle(jg);
-  fuzz::Recycle(back);
+  auto [jg, back] = fuzz::RecycledModels();
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   FUZZ_CHECK(jg.ReadTempBytes(std::string(bytes)));
