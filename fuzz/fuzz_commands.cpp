@@ -32,6 +32,7 @@ class Args {
     return std::bit_cast<double>(in_.ConsumeIntegral<uint64_t>());
   }
   bool Bool() { return in_.ConsumeBool(); }
+  int Choice(int n) { return in_.ConsumeIntegralInRange(0, n - 1); }
   // UTF-16 code units two bytes each: control characters, quotation marks and lone surrogates included.
   std::u16string Text() {
     const std::string bytes = in_.ConsumeRandomLengthString(64);
@@ -50,12 +51,18 @@ class Args {
 
 using Call = void (*)(TJGdata&, Args&);
 
-// Each builder in both forms: from the write state, or with attributes of its own.
-#define BUILD(name, ...)           \
-  if (a.Bool()) {                  \
-    g.name(__VA_ARGS__);           \
-  } else {                         \
-    g.name(a.Attr(), __VA_ARGS__); \
+// An entity command, or the builder of the same name in either form (from the write state, or with
+// attributes of its own), with the same values.
+#define ENTITY(name, ...)                \
+  switch (a.Choice(3)) {                 \
+    case 0:                              \
+      g.S_##name(__VA_ARGS__);           \
+      break;                             \
+    case 1:                              \
+      g.A_##name(__VA_ARGS__);           \
+      break;                             \
+    default:                             \
+      g.A_##name(a.Attr(), __VA_ARGS__); \
   }
 
 // An attribute setter of the model or the attribute command of the same name, with the same values.
@@ -123,77 +130,77 @@ const Call kCalls[] = {
       const int32_t bits = I;
       EITHER(Attr, bits)
     },
-    // entity builders
+    // entity commands, or the builders of the same name
     [](TJGdata& g, Args& a) {
       const double x1 = R, y1 = R, x2 = R;
       const double y2 = R;
-      BUILD(A_Line, x1, y1, x2, y2)
+      ENTITY(Line, x1, y1, x2, y2)
     },
     [](TJGdata& g, Args& a) {
       const double x = R;
       const double y = R;
-      BUILD(A_Ten, x, y)
+      ENTITY(Ten, x, y)
     },
     [](TJGdata& g, Args& a) {
       const double x = R, y = R, b = R, an = R;
       const int32_t c = I;
-      BUILD(A_Mark, x, y, b, an, c)
+      ENTITY(Mark, x, y, b, an, c)
     },
     [](TJGdata& g, Args& a) {
       const double x = R, y = R;
       const double r = R;
-      BUILD(A_Circle, x, y, r)
+      ENTITY(Circle, x, y, r)
     },
     [](TJGdata& g, Args& a) {
       const double x = R, y = R, r = R, s = R, e = R, h = R;
       const double k = R;
-      BUILD(A_Arc, x, y, r, s, e, h, k)
+      ENTITY(Arc, x, y, r, s, e, h, k)
     },
     [](TJGdata& g, Args& a) {
       const int32_t n = I;
       const double x1 = R, y1 = R, x2 = R, y2 = R;
       const std::u16string t = a.Text();
-      BUILD(A_Text, n, x1, y1, x2, y2, t)
+      ENTITY(Text, n, x1, y1, x2, y2, t)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R, s = R, t = R, u = R, v = R, w = R;
       const std::u16string m = a.Text();
-      BUILD(A_Dim, p, q, r, s, t, u, v, w, m)
+      ENTITY(Dim, p, q, r, s, t, u, v, w, m)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R;
       const double s = R;
-      BUILD(A_Solid2, p, q, r, s)
+      ENTITY(Solid2, p, q, r, s)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R, s = R, t = R;
       const double u = R;
-      BUILD(A_Solid3, p, q, r, s, t, u)
+      ENTITY(Solid3, p, q, r, s, t, u)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
       const double w = R;
-      BUILD(A_Solid4, p, q, r, s, t, u, v, w)
+      ENTITY(Solid4, p, q, r, s, t, u, v, w)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
       const int32_t c = I;
-      BUILD(A_SolidC, p, q, r, s, t, u, v, c)
+      ENTITY(SolidC, p, q, r, s, t, u, v, c)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
       const int32_t c = I;
-      BUILD(A_SolidD, p, q, r, s, t, u, v, c)
+      ENTITY(SolidD, p, q, r, s, t, u, v, c)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
       const double w = R;
-      BUILD(A_SolidO, p, q, r, s, t, u, v, w)
+      ENTITY(SolidO, p, q, r, s, t, u, v, w)
     },
     [](TJGdata& g, Args& a) {
       const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
       const double w = R;
-      BUILD(A_SolidG, p, q, r, s, t, u, v, w)
+      ENTITY(SolidG, p, q, r, s, t, u, v, w)
     },
     // the output buffer and the attribute commands
     [](TJGdata& g, Args&) { g.S_Init(); },
@@ -208,11 +215,7 @@ const Call kCalls[] = {
       const int32_t p = I, q = I, r = I, s = I;
       g.S_Attr(p, q, r, s, I);
     },
-    // entity commands and curves
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R;
-      g.S_Line(p, q, r, R);
-    },
+    // curves
     [](TJGdata& g, Args&) { g.S_PLineStart(); },
     [](TJGdata& g, Args&) { g.S_PLineEnd(); },
     [](TJGdata& g, Args& a) {
@@ -221,59 +224,6 @@ const Call kCalls[] = {
     },
     [](TJGdata& g, Args&) { g.S_PLine(); },
     [](TJGdata& g, Args&) { g.S_PLineReset(); },
-    [](TJGdata& g, Args& a) {
-      const double x = R;
-      g.S_Ten(x, R);
-    },
-    [](TJGdata& g, Args& a) {
-      const double x = R, y = R, b = R, an = R;
-      g.S_Mark(x, y, b, an, I);
-    },
-    [](TJGdata& g, Args& a) {
-      const double x = R, y = R;
-      g.S_Circle(x, y, R);
-    },
-    [](TJGdata& g, Args& a) {
-      const double x = R, y = R, r = R, s = R, e = R, h = R;
-      g.S_Arc(x, y, r, s, e, h, R);
-    },
-    [](TJGdata& g, Args& a) {
-      const int32_t n = I;
-      const double x1 = R, y1 = R, x2 = R, y2 = R;
-      g.S_Text(n, x1, y1, x2, y2, a.Text());
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R, s = R, t = R, u = R, v = R, w = R;
-      g.S_Dim(p, q, r, s, t, u, v, w, a.Text());
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R;
-      g.S_Solid2(p, q, r, R);
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R, s = R, t = R;
-      g.S_Solid3(p, q, r, s, t, R);
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
-      g.S_Solid4(p, q, r, s, t, u, v, R);
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
-      g.S_SolidC(p, q, r, s, t, u, v, I);
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
-      g.S_SolidD(p, q, r, s, t, u, v, I);
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
-      g.S_SolidO(p, q, r, s, t, u, v, R);
-    },
-    [](TJGdata& g, Args& a) {
-      const double p = R, q = R, r = R, s = R, t = R, u = R, v = R;
-      g.S_SolidG(p, q, r, s, t, u, v, R);
-    },
     // re-emission, single transfer-file lines, resets
     [](TJGdata& g, Args& a) {
       const int32_t p = I, q = I, r = I, s = I, t = I, u = I, v = I;
@@ -292,7 +242,7 @@ const Call kCalls[] = {
 
 #undef R
 #undef I
-#undef BUILD
+#undef ENTITY
 #undef EITHER
 
 }  // namespace
