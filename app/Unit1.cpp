@@ -16,6 +16,7 @@ constexpr widgets::TColor kMoneyGreen = 192 + 256 * 220 + 65536 * 192;
 // The status line: what OK will do, and what is going on.
 constexpr char16_t kNoTransferFile[] = u"JWC_TEMP.TXT がありません";
 constexpr char16_t kUnreadableTransferFile[] = u"JWC_TEMP.TXT を読めません";
+constexpr char16_t kOutOfMemory[] = u"メモリが足りません";
 constexpr char16_t kNoLine[] = u"線が選択されていません";
 constexpr char16_t kSearching[] = u"検索中… Esc キーで中止";
 constexpr char16_t kStopped[] = u"中断しました";
@@ -114,6 +115,7 @@ void TForm1::FormShow() {
 }
 
 std::u16string TForm1::OpeningStatus(bool opened) const {
+  if (JG->RanOutOfMemory()) return kOutOfMemory;
   if (!opened) return FileIsThere(TempFile()) ? kUnreadableTransferFile : kNoTransferFile;
   if (JG->EntLineN == 0) return kNoLine;
   return u"線 " + WithThousands(JG->EntLineN) + u" 本";
@@ -159,7 +161,9 @@ void TForm1::FormClose() {
 
 void TForm1::SendAnswer() {
   if (JG->WriteTempFile(TempFile())) return;
-  ShowMessage(std::u16string(kAnswerNotWritten) + u"\n" + SaveFailureText(platform::LastFileResult().status));
+  const std::u16string reason = JG->RanOutOfMemory() ? std::u16string(kOutOfMemory) + u"。"
+                                                     : SaveFailureText(platform::LastFileResult().status);
+  ShowMessage(std::u16string(kAnswerNotWritten) + u"\n" + reason);
 }
 
 bool TForm1::FindTriangles() {

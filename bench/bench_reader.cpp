@@ -8,6 +8,9 @@
 //   scaling_<kind>  time of one 2 MB line / time of one 1 MB line of the same kind (separators, a quoted
 //   text,
 //                   numbers far beyond 400 tokens): about 2 when the tokenizer is linear
+//   <case>_x        peak resident memory of a fresh process that reads a hostile file, divided by the file's
+//                   size (target <= 20 beyond the process's own few MB): a long font name before 20,000
+//                   texts, 64 MiB of empty lines, and files of the smallest lines of the costliest records
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -18,6 +21,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
@@ -87,6 +91,12 @@ std::string FilePath() {
   return (std::filesystem::temp_directory_path() / "vokta-bench-reader" / "JWC_TEMP.TXT").string();
 }
 
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
 std::u16string Path16(const std::string& path) {
   return platform::Utf8ToUtf16(path);
 }
@@ -115,11 +125,7 @@ void BM_ReadLines(benchmark::State& state) {
   const std::string path = FilePath();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   const std::string bytes = TransferFileBytes();
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  WriteBytes(path, bytes);
   const std::u16string path16 = Path16(path);
   double open = 0, load = 0, openCpu = 0, loadCpu = 0;
   int32_t lines = 0;
@@ -185,6 +191,50 @@ void BM_LongLines(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LongLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::string Repeated(std::string_view text, size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Files whose model could outgrow the file many times over: one text shared by every record, lines kept as
+// objects of their own, arrays copied when they grow.
+struct HostileFile {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<HostileFile> HostileFiles() {
+  std::string texts;
+  for (int i = 0; i < 20000; ++i) texts += "ch 0 0 1 0 t" + std::to_string(i) + "\r\n";
+  return {
+      {"font_64Ki_texts_x", "cn\"$" + std::string(65536, 'F') + "\r\n" + texts},
+      {"font_256Ki_texts_x", "cn\"$" + std::string(262144, 'F') + "\r\n" + texts},
+      {"empty_lines_x", std::string(size_t{64} << 20, '\n')},
+      {"dimensions_x", Repeated("msg\ncs 0 0 0 0 \n", size_t{1} << 20)},
+      {"texts_x", Repeated("ch 0 0 0 0 \n", size_t{1} << 20)},
+      {"lines_x", Repeated("1 2 3 \n", size_t{3} << 20)},
+  };
+}
+
+void BM_HostileMemory(benchmark::State& state) {
+  const std::string path = FilePath();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  for (auto _ : state) {
+    for (const HostileFile& file : HostileFiles()) {
+      WriteBytes(path, file.bytes);
+#ifndef _WIN32
+      state.counters[file.name] =
+          ChildPeakMegabytes(g_self, "--open", path) * 1048576.0 / static_cast<double>(file.bytes.size());
+#endif
+    }
+  }
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+BENCHMARK(BM_HostileMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

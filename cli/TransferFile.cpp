@@ -19,6 +19,11 @@ bool Replaceable(std::string_view bytes, OutputKind kind) {
   return LooksLikeTransferFile(bytes);
 }
 
+// The cause to name when the library ran out of memory; empty otherwise (the platform layer's reason then).
+std::string_view OutOfMemoryCause(const TJGdata& jg) {
+  return jg.RanOutOfMemory() ? "out of memory" : "";
+}
+
 }  // namespace
 
 TransferPaths ResolvePaths(const ParsedOptions& options) {
@@ -48,7 +53,7 @@ bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view com
     return false;
   }
   if (!jg.OpenTempFile(path)) {
-    ComplainAboutFile(err, command, "read", file);
+    ComplainAboutFile(err, command, "read", file, OutOfMemoryCause(jg));
     return false;
   }
   jg.S_Init();
@@ -62,7 +67,7 @@ bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view com
 
 bool WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
   if (jg.WriteTempFile(PathText(output))) return true;
-  ComplainAboutFile(err, command, "write the answer to", output);
+  ComplainAboutFile(err, command, "write the answer to", output, OutOfMemoryCause(jg));
   return false;
 }
 

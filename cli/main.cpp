@@ -1,4 +1,5 @@
 // The process entry of vokta-cli: the arguments as UTF-8, the standard streams, then RunCli.
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,14 @@ int Run(int argc, platform::NativeArgChar** argv) {
   StandardStreamBuffer outBuffer(platform::StandardStream::Output, true);
   StandardStreamBuffer errBuffer(platform::StandardStream::Error, false);
   std::ostream out(&outBuffer), err(&errBuffer);
-  const int status = RunCli(args, out, err);
+  int status;
+  try {
+    status = RunCli(args, out, err);
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out outside the library: no answer was written, the input file stands.
+    err << "vokta-cli: out of memory\n";
+    status = kStatusFailed;
+  }
   out.flush();
   err.flush();
   return status;

@@ -4,6 +4,7 @@
 // is set or the value differs from the one the host last received; writing stores the value and clears the
 // flag. A command that writes nothing changes nothing.
 #include <algorithm>
+#include <new>
 
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
@@ -19,6 +20,19 @@ const std::u16string kEmptyAnswer(kEmptyAnswerLine);
 }  // namespace
 
 // ---- the buffer ---------------------------------------------------------------------------------------
+
+void PutLine(TJGdata& jg, std::u16string_view line) {
+  if (jg.outOfMemory_) return;  // an answer with lines missing is never sent: the buffer stays discarded
+  try {
+    if (jg.t_MemN < 0) jg.t_MemN = 0;
+    ++jg.t_MemN;
+    GrowChunked(jg.t_Mem, jg.t_MemN);
+    jg.t_Mem[static_cast<size_t>(jg.t_MemN - 1)].assign(line);
+  } catch (const std::bad_alloc&) {
+    jg.StopJwwGaibu();
+    jg.outOfMemory_ = true;
+  }
+}
 
 void TJGdata::SendMem(std::u16string_view s) {
   PutLine(*this, CommandLine(u"").Text(s).view());
@@ -209,8 +223,13 @@ bool TJGdata::WriteTempFile(const std::u16string& fn) {
   // An empty answer still says something: "hq" tells the host there is nothing to do.
   const bool empty = count == 0;
   const auto encoding = MojiCode ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
-  if (platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding))
-    return true;
+  try {
+    if (!outOfMemory_ &&
+        platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding))
+      return true;
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
   // The host must never read its own selection back as commands: whatever stands at fn now goes.
   if (FileIsThere(fn)) RemoveFile(fn);
   return false;

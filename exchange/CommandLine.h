@@ -91,10 +91,6 @@ class CommandLine {
   char16_t separator_ = platform::DecimalSeparator();
 };
 
-// Appends a line built by the writer itself, known to hold no line break, to the command buffer.
-inline void PutLine(TJGdata& jg, std::u16string_view line) {
-  if (jg.t_MemN < 0) jg.t_MemN = 0;
-  ++jg.t_MemN;
-  GrowChunked(jg.t_Mem, jg.t_MemN);
-  jg.t_Mem[static_cast<size_t>(jg.t_MemN - 1)].assign(line);
-}
+// Appends a line built by the writer itself, known to hold no line break, to the command buffer; when memory
+// runs out the whole buffer is discarded and stays so (CommandBuffer.cpp).
+void PutLine(TJGdata& jg, std::u16string_view line);

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Attributes of one entity.
@@ -61,6 +63,31 @@ struct TJwwEntArc {
   double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
 };
 
+// A text that many records hold, such as the font name that every text after a font line takes: copies share
+// one immutable string instead of each owning the characters. It reads like the std::u16string it holds and
+// is replaced as a whole, never changed in place.
+class TSharedText {
+ public:
+  TSharedText() = default;
+  TSharedText(std::u16string text) : text_(std::make_shared<const std::u16string>(std::move(text))) {}
+  TSharedText(std::u16string_view text) : TSharedText(std::u16string(text)) {}
+  TSharedText(const char16_t* text) : TSharedText(std::u16string(text)) {}
+
+  const std::u16string& str() const { return text_ ? *text_ : Empty(); }
+  operator const std::u16string&() const { return str(); }
+  operator std::u16string_view() const { return str(); }
+  bool empty() const { return str().empty(); }
+  size_t size() const { return str().size(); }
+  friend bool operator==(const TSharedText& a, std::u16string_view b) { return a.str() == b; }
+
+ private:
+  static const std::u16string& Empty() {
+    static const std::u16string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::u16string> text_;
+};
+
 struct TJwwEntText {
   TJwwEntAttr att;
   int32_t no = 0;  // text keyword index 0..9
@@ -68,7 +95,7 @@ struct TJwwEntText {
   int32_t cn = 0;  // text kind number
   double mw = 0.0, mh = 0.0, md = 0.0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-  std::u16string fo;  // font name
+  TSharedText fo;     // font name
   std::u16string st;  // the text
 };
 
@@ -156,6 +183,7 @@ class TLineTokens;
 class TJGdata {
   friend struct TJGdataProbe;  // tests look at the write state
   friend bool LooksLikeTransferFile(std::string_view bytes);
+  friend void PutLine(TJGdata& jg, std::u16string_view line);  // the command buffer's one way in
 
  private:
   // ---- write state: the reader's running attributes, the writer's last-sent cache, the builders' input
@@ -171,7 +199,7 @@ class TJGdata {
   double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
   int32_t w_MjsC = 1;
   int32_t w_Mbs = 0;
-  std::u16string w_Font;
+  TSharedText w_Font;
   int32_t w_Attr = 0;
   int32_t w_CrvNo = 0;
   bool w_CrvFl = false;
@@ -263,11 +291,17 @@ class TJGdata {
   void StopJwwGaibu();  // drops every command queued so far (the buffer empties)
   void SetEntNo(int32_t a_yn, int32_t a_no);  // appends (kind, index) to the drawing-order list EntNo
   void SetEntAttr(TJwwEntAttr& at) const;     // fills `at` with the attributes that a new entity takes
+  // True when memory ran out inside the library since the last DataInit: the read that ran out left the
+  // model at its defaults, or the command buffer that ran out was discarded and is not written. The library
+  // absorbs the failure; this tells callers that report it why.
+  bool RanOutOfMemory() const { return outOfMemory_; }
 
   // ---- reading the transfer file
   // Loads `fn` (BOM: UTF-8 or UTF-16, else the ANSI code page) and appends its contents to the model; a
   // missing or unreadable file adds nothing. The result tells whether the file was read.
   bool OpenTempFile(const std::u16string& fn);
+  // The same read from the file's bytes, for callers that hold them already (and the fuzzing harnesses).
+  bool ReadTempBytes(std::string bytes);
   // Acts on one line as if it came from the transfer file (the reader's own step, public for tools and tests
   // that feed lines from elsewhere).
   void ParseTempLine(std::u16string_view line);
@@ -414,8 +448,15 @@ class TJGdata {
                 double ada, double ari);
 
  private:
-  // ---- implementation steps shared by the reader and the builders (they use the private write state)
+  bool outOfMemory_ = false;
+  // While a file is read: how many of its lines, from the current one on, can still make an entity (0 while
+  // not known). An array that outgrows its first chunk is reserved that far at once, so that it is never
+  // copied into a larger one later: a copy would hold the array twice at its largest.
+  size_t readRoom_ = 0;
+  // Returns the model to its defaults after memory ran out while reading, and remembers that it happened.
+  void ForgetAfterOutOfMemory();
 
+  // ---- implementation steps shared by the reader and the builders (they use the private write state)
   // Adds one entity of `kind` the way every producer does: drawing-order entry, count, chunked growth,
   // attributes from the write state. The caller fills the remaining fields.
   template <typename T>
@@ -449,20 +490,24 @@ class TJGdata {
 bool LooksLikeTransferFile(std::string_view bytes);
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
-// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count +
-// 999. A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the
-// array to the same multiple of 1000, so that an append never writes past its end.
+// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count + 999.
+// A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the array
+// to the same multiple of 1000, so that an append never writes past its end. `room`, when known, bounds the
+// entries still to come: their storage is then reserved at once.
 template <typename T>
-inline void GrowChunked(std::vector<T>& array, int32_t count) {
-  if (count % 1000 == 1 || array.size() < static_cast<size_t>(count))
-    array.resize((static_cast<size_t>(count) + 999) / 1000 * 1000);
+inline void GrowChunked(std::vector<T>& array, int32_t count, size_t room = 0) {
+  if (count % 1000 != 1 && array.size() >= static_cast<size_t>(count)) return;
+  const auto chunks = [](size_t n) { return (n + 999) / 1000 * 1000; };
+  const size_t length = chunks(static_cast<size_t>(count));
+  if (length > array.capacity() && room > 0) array.reserve(chunks(static_cast<size_t>(count) + room));
+  array.resize(length);
 }
 
 template <typename T>
 T& TJGdata::AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count) {
   SetEntNo(kind, count);
   ++count;
-  GrowChunked(array, count);
+  GrowChunked(array, count, readRoom_);
   T& entity = array[static_cast<size_t>(count - 1)];
   entity = T{};
   SetEntAttr(entity.att);

@@ -89,6 +89,15 @@ void TJGdata::DataInit() {
   Reset(t_PLine, t_PLineN);
   aCol = 0;
   aSCol = 0;
+  outOfMemory_ = false;
+}
+
+void TJGdata::ForgetAfterOutOfMemory() {
+  // Releasing the arrays first gives DataInit the memory that its fixed tables need.
+  DataFree();
+  DataInit();
+  readRoom_ = 0;
+  outOfMemory_ = true;
 }
 
 void TJGdata::DataFree() {
@@ -124,7 +133,7 @@ void TJGdata::StopJwwGaibu() {
 
 void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {
   ++EntN;
-  GrowChunked(EntNo, EntN);
+  GrowChunked(EntNo, EntN, readRoom_);
   EntNo[static_cast<size_t>(EntN - 1)] = TJwwEntNo{a_yn, a_no};
 }
 

@@ -1,5 +1,6 @@
 // Reading JWC_TEMP.TXT: loading, the tokenizer, and the header, name, attribute, mode and indicated-point
 // lines. The lines that create entities are read in EntityReader.cpp.
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -96,6 +97,17 @@ int32_t ReadEntityPointNumber(std::u16string_view t0) {
   return TextToInt(t0.substr(3, length));
 }
 
+// No shorter line makes an entity: a point ("pt", two coordinates) or a line of four tokens, the last one
+// empty after a trailing separator, both need six characters.
+constexpr size_t kShortestEntityLine = 6;
+
+size_t LinesThatMayMakeEntities(std::u16string_view text) {
+  size_t lines = 0;
+  for (size_t at = 0; const auto line = platform::NextLine(text, at);)
+    lines += line->size() >= kShortestEntityLine;
+  return lines;
+}
+
 }  // namespace
 
 // ---- tokenizer -----------------------------------------------------------------------------------------
@@ -149,18 +161,49 @@ void TLineTokens::Split(std::u16string_view line) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
-  if (!FileIsThere(fn)) return false;
-  const std::optional<platform::TextFile> file = platform::LoadTextFile(fn);
-  if (!file) return false;
-  MojiCode = file->encoding == platform::TextEncoding::Utf8Bom;
-  TLineTokens tokens;
-  for (const std::u16string_view line : platform::SplitLines(file->text)) ParseTempLine(line, tokens);
-  return true;
+  try {
+    if (!FileIsThere(fn)) return false;
+    std::optional<std::string> bytes = platform::ReadFileBytes(fn);
+    return bytes && ReadTempBytes(std::move(*bytes));
+  } catch (const std::bad_alloc&) {
+    ForgetAfterOutOfMemory();
+    return false;
+  }
+}
+
+bool TJGdata::ReadTempBytes(std::string bytes) {
+  MojiCode = false;
+  try {
+    const platform::TextFile file = platform::DecodeTextBytes(bytes);
+    std::string().swap(bytes);  // the text replaces the bytes
+    MojiCode = file.encoding == platform::TextEncoding::Utf8Bom;
+    TLineTokens tokens;
+    // Line by line: a file of many short lines costs no list of them. Once the model holds a chunk of
+    // entities, the lines left are counted, before any array can outgrow its first chunk.
+    bool roomCounted = false;
+    for (size_t at = 0; const auto line = platform::NextLine(file.text, at);) {
+      ParseTempLine(*line, tokens);
+      if (roomCounted && line->size() >= kShortestEntityLine) --readRoom_;
+      if (!roomCounted && EntN >= 1000) {
+        readRoom_ = LinesThatMayMakeEntities(std::u16string_view(file.text).substr(at));
+        roomCounted = true;
+      }
+    }
+    readRoom_ = 0;
+    return true;
+  } catch (const std::bad_alloc&) {
+    ForgetAfterOutOfMemory();
+    return false;
+  }
 }
 
 void TJGdata::ParseTempLine(std::u16string_view line) {
-  TLineTokens tokens;
-  ParseTempLine(line, tokens);
+  try {
+    TLineTokens tokens;
+    ParseTempLine(line, tokens);
+  } catch (const std::bad_alloc&) {
+    ForgetAfterOutOfMemory();
+  }
 }
 
 TJGdata::TLineUse TJGdata::ParseTempLine(std::u16string_view line, TLineTokens& tokens) {

@@ -1,78 +1,88 @@
-// Arbitrary bytes as the transfer file, read by OpenTempFile as the tool reads it (decoding by byte-order
-// mark or the ANSI code page, lines, one token buffer reused from line to line); then what a tool does with
-// the model: the triangle search, re-emission of every entity and encoding of the answer in both encodings.
+// Arbitrary bytes as the transfer file, read from memory as OpenTempFile reads the file (decoding by
+// byte-order mark or the ANSI code page, lines, one token buffer reused from line to line); then what the
+// tool and a re-emitting tool do with the model: the triangle search (checked against the plain triple loop
+// on small models), the fill answer, re-emission of every entity, and the answer written to memory in both
+// encodings and read back.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
+#include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Platform.h"
+#include "tests/LiteralSearch.h"
 
 namespace {
 
-// The search is a triple loop by definition; beyond this many lines an input only measures its cost.
-constexpr int32_t kSearchLines = 100;
+// The plain triple loop stays quick up to this many lines; the fast search runs on every input.
+constexpr int32_t kOracleLines = 64;
 
-template <typename T>
-void CheckCount(int32_t count, const std::vector<T>& array) {
-  FUZZ_CHECK(count >= 0 && static_cast<size_t>(count) <= array.size());
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Every count fits its array, the counts add up to the drawing order, and every drawing-order entry names an
-// element that exists.
-void CheckModel(const TJGdata& jg) {
-  CheckCount(jg.EntN, jg.EntNo);
-  int64_t total = 0;
-  for (int32_t kind = kKindLine; kind <= kKindSolidG; ++kind) {
-    VisitKind(jg, kind, [&total](const auto& array, int32_t count) {
-      CheckCount(count, array);
-      total += count;
-    });
-  }
-  FUZZ_CHECK(total == jg.EntN);
-  for (int32_t i = 0; i < jg.EntN; ++i) {
-    FUZZ_CHECK(VisitEntity(jg, jg.EntNo[static_cast<size_t>(i)], [](const auto&) {}));
+bool SameCorner(const T1pField& a, const T1pField& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && a.mode == b.mode;
+}
+
+// The fast search finds what the plain loop finds, triangle for triangle, in the same order, bit for bit.
+void CheckAgainstPlainLoop(const TJGdata& jg, int32_t pn, const std::vector<TTriangleField>& pz) {
+  int32_t expectedN = 0;
+  std::vector<TTriangleField> expected;
+  literal::FindTriangles(jg, expectedN, expected);
+  FUZZ_CHECK(pn == expectedN);
+  for (size_t i = 0; i < static_cast<size_t>(pn); ++i) {
+    FUZZ_CHECK(SameCorner(pz[i].p1, expected[i].p1));
+    FUZZ_CHECK(SameCorner(pz[i].p2, expected[i].p2));
+    FUZZ_CHECK(SameCorner(pz[i].p3, expected[i].p3));
   }
 }
 
-// A command line never holds a line break: one would split it into two commands for the host.
-void CheckBuffer(const TJGdata& jg) {
-  CheckCount(jg.t_MemN, jg.t_Mem);
-  for (int32_t i = 0; i < jg.t_MemN; ++i) {
-    FUZZ_CHECK(jg.t_Mem[static_cast<size_t>(i)].find_first_of(u"\r\n") == std::u16string::npos);
-  }
+// The dialog's choices, taken from the input's length so that the bytes stay the file's alone.
+TFillChoice ChoiceFor(size_t size) {
+  TFillChoice choice;
+  choice.col = static_cast<int32_t>(size % 267) - 1;
+  choice.sc1 = static_cast<int32_t>(size / 267 % 2);
+  choice.sc2 = static_cast<int32_t>(size * 2654435761u % 0x1000000);
+  choice.curve = size / 534 % 2 == 1;
+  return choice;
+}
+
+int32_t SolidLines(const TJGdata& jg) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < jg.t_MemN; ++i) n += jg.t_Mem[static_cast<size_t>(i)].starts_with(u"sl ");
+  return n;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = fuzz::ScratchFolder() + "/JWC_TEMP.TXT";
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteFile(path, bytes);
-  TJGdata jg;
-  FUZZ_CHECK(jg.OpenTempFile(platform::Utf8ToUtf16(path)));
-  FUZZ_CHECK(jg.MojiCode == (bytes.substr(0, 3) == "\xEF\xBB\xBF"));
-  CheckModel(jg);
+  auto [jg, back] = fuzz::RecycledModels();
 
-  if (jg.EntLineN <= kSearchLines) {
-    int32_t pn = 0;
-    std::vector<TTriangleField> pz;
-    FindTrianglesIn(jg, pn, pz);
-    FUZZ_CHECK(pn >= 0 && static_cast<size_t>(pn) <= pz.size());
-  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  FUZZ_CHECK(jg.ReadTempBytes(std::string(bytes)));
+  FUZZ_CHECK(jg.MojiCode == bytes.starts_with("\xEF\xBB\xBF"));
+  FUZZ_CHECK(!jg.RanOutOfMemory());
+  fuzz::CheckModel(jg);
 
   jg.S_Init();
+  int32_t pn = 0;
+  std::vector<TTriangleField> pz;
+  if (SearchForFill(jg, pn, pz) == TFillOutcome::Found) QueueFillAnswer(jg, ChoiceFor(size), pn, pz);
+  FUZZ_CHECK(pn >= 0 && static_cast<size_t>(pn) <= pz.size());
+  if (jg.EntLineN <= kOracleLines) CheckAgainstPlainLoop(jg, pn, pz);
+
   jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
   jg.S_EntAllp(3, 4, 5, 2, 1, 6, 2, 255);
-  CheckBuffer(jg);
-  for (const auto encoding : {platform::TextEncoding::Utf8Bom, platform::TextEncoding::Ansi}) {
-    std::string answer;
-    platform::EncodeLines(jg.t_Mem.data(), static_cast<size_t>(jg.t_MemN), encoding, answer);
-  }
+  fuzz::CheckBuffer(jg);
+  // One encoding per input, both over the run: each solid line of the answer comes back as one solid.
+  const auto encoding = size % 2 == 0 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
+  fuzz::WriteAndReadBack(jg, encoding, back);
+  FUZZ_CHECK(back.EntSld2N + back.EntSld3N + back.EntSld4N == SolidLines(jg));
   return 0;
 }

@@ -57,6 +57,9 @@ std::optional<std::string> ReadFileBytes(const std::u16string& path);
 std::optional<TextFile> LoadTextFile(const std::u16string& path);
 // Views of the lines of `text`: breaks at CR LF, lone CR and lone LF; a final break adds no empty line.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
+// The same lines one at a time: the line that begins at `at`, after which `at` is past its break; nothing
+// once the text is used up.
+std::optional<std::u16string_view> NextLine(std::u16string_view text, size_t& at);
 // Writes `lines`, each followed by CR LF, as UTF-8 with a byte-order mark (Utf8Bom) or in the ANSI code page
 // without one (Ansi), as EncodeLines does. The file is replaced atomically: written to a temporary file
 // beside it, flushed and renamed over it. On failure whatever was written is removed and the old file, if

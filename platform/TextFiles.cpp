@@ -135,16 +135,18 @@ std::optional<TextFile> LoadTextFile(const std::u16string& path) {
 
 std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
-  const char16_t* const end = text.data() + text.size();
-  const char16_t* start = text.data();
-  for (const char16_t* p = start; p != end; ++p) {
-    if (*p != u'\r' && *p != u'\n') continue;
-    lines.emplace_back(start, static_cast<size_t>(p - start));
-    if (*p == u'\r' && p + 1 != end && p[1] == u'\n') ++p;
-    start = p + 1;
-  }
-  if (start != end) lines.emplace_back(start, static_cast<size_t>(end - start));
+  for (size_t at = 0; const auto line = NextLine(text, at);) lines.push_back(*line);
   return lines;
+}
+
+std::optional<std::u16string_view> NextLine(std::u16string_view text, size_t& at) {
+  const size_t size = text.size();
+  if (at >= size) return std::nullopt;
+  const size_t start = at;
+  size_t end = start;
+  while (end != size && text[end] != u'\r' && text[end] != u'\n') ++end;
+  at = end == size ? size : end + (text[end] == u'\r' && end + 1 != size && text[end + 1] == u'\n' ? 2 : 1);
+  return text.substr(start, end - start);
 }
 
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,

@@ -139,6 +139,27 @@ TEST(EntityLines, TextTakesItsKindAndFont) {
   EXPECT_EQ(jg.EntText[2].att.Col, 6);
 }
 
+// A font line is stored once however many texts and dimensions take it: a long font name before many texts
+// must not cost its length again for each of them.
+TEST(EntityLines, TextsShareTheFontTheyTake) {
+  TJGdata jg;
+  const std::string font(100000, 'F');
+  Feed(jg, {"cn\"$" + font, "ch 0 0 1 0 a", "cz 0 0 1 0 b", "msg", "0 0 1 0", "cs 0 0 1 0 c", "cn$Other",
+            "ch 0 0 1 0 d"});
+  ASSERT_EQ(jg.EntTextN, 3);
+  ASSERT_EQ(jg.EntDimN, 1);
+  const TJwwEntText& first = jg.EntText[0];
+  EXPECT_EQ(first.fo, U(font));
+  EXPECT_EQ(jg.EntText[1].fo.str().data(), first.fo.str().data());
+  EXPECT_EQ(jg.EntDim[0].txt.fo.str().data(), first.fo.str().data());
+  EXPECT_EQ(jg.EntText[2].fo, u"Other");
+  // A copied record shares the font too; giving one record another font leaves the others as they were.
+  TJwwEntText copy = first;
+  copy.fo = u"Mine";
+  EXPECT_EQ(first.fo.size(), font.size());
+  EXPECT_EQ(copy.fo, u"Mine");
+}
+
 TEST(EntityLines, DimensionIsLineThenText) {
   TJGdata jg;
   Feed(jg, {"cn2", "lc3", "z1", "msg", "0 0 100 0", "lc4", "z2", "cs 50 5 1 0 \"100 mm"});

@@ -2,7 +2,10 @@
 // and indicated-point lines, loading in every encoding, and hostile input.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,46 @@
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "platform/Platform.h"
+
+namespace {
+
+// Running out of memory on demand: the allocation `g_allocationsLeft` allocations from now fails, once.
+std::atomic<long> g_allocationsLeft{-1};
+std::atomic<bool> g_allocationFailed{false};
+
+void FailAllocationAfter(long allocations) {
+  g_allocationFailed = false;
+  g_allocationsLeft = allocations;
+}
+
+void StopFailingAllocations() {
+  g_allocationsLeft = -1;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_allocationsLeft.load() >= 0 && g_allocationsLeft-- == 0) {
+    g_allocationFailed = true;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// The replacements pair malloc with free, which GCC's check of inlined new and delete does not see.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -561,6 +604,87 @@ TEST_F(Loading, OutOfRangeNumbersReadAsTheRulesSay) {
   EXPECT_EQ(jg.CurCol, 0);
   EXPECT_EQ(jg.IPointN, 0);
   EXPECT_EQ(jg.CurLtp, 2147483647);
+}
+
+// Arrays that outgrow their first chunk while a file is read keep the chunk rule, whatever storage the reader
+// sets aside for the lines still to come.
+TEST_F(Loading, LargeFilesKeepTheChunkRule) {
+  std::string bytes;
+  for (int i = 0; i < 2500; ++i) {
+    bytes += std::to_string(i) + " 0 0 1\r\n";
+    if (i % 2 == 0) bytes += "ch 0 0 1 0 t" + std::to_string(i) + "\r\n";
+  }
+  TJGdata jg;
+  Feed(jg, {"ch 0 0 1 0 before"});
+  ASSERT_TRUE(jg.OpenTempFile(Write(bytes)));
+  EXPECT_EQ(jg.EntLineN, 2500);
+  EXPECT_EQ(jg.EntLine.size(), 3000u);
+  EXPECT_EQ(jg.EntTextN, 1251);
+  EXPECT_EQ(jg.EntText.size(), 2000u);
+  EXPECT_EQ(jg.EntN, 3751);
+  EXPECT_EQ(jg.EntNo.size(), 4000u);
+  EXPECT_EQ(jg.EntLine[2499].x1, 2499.0);
+  EXPECT_EQ(jg.EntText[1250].st, u"t2498");
+  EXPECT_EQ(jg.EntNo[3750].yn, kKindLine);
+  EXPECT_EQ(jg.EntNo[3750].no, 2499);
+}
+
+// Memory running out anywhere in a read leaves the model at its defaults, says so, and lets no error escape;
+// the answer buffer that runs out is discarded and never written.
+TEST_F(Loading, OutOfMemoryEmptiesTheModelAndSaysSo) {
+  std::string bytes =
+      "\xEF\xBB\xBF"
+      "file=C:\\a.drw\r\nlg1 0\r\nlgn外構\r\ncn\"$A long font name\r\n"
+      "ch 0 0 1 0 \"a text of some length\r\nmsg\r\n0 0 1 0\r\ncs 0 0 1 0 \"dimension text\r\n";
+  for (int i = 0; i < 1100; ++i) bytes += "1 2 3 4\r\n";
+  const std::u16string path = Write(bytes);
+  long failures = 0;
+  for (long n = 0;; ++n) {
+    TJGdata jg;
+    FailAllocationAfter(n);
+    const bool read = jg.OpenTempFile(path);
+    StopFailingAllocations();
+    if (!g_allocationFailed) {
+      EXPECT_TRUE(read);
+      EXPECT_FALSE(jg.RanOutOfMemory());
+      EXPECT_EQ(jg.EntLineN, 1100);
+      break;
+    }
+    ++failures;
+    EXPECT_FALSE(read) << n;
+    EXPECT_TRUE(jg.RanOutOfMemory()) << n;
+    EXPECT_FALSE(jg.MojiCode) << n;
+    EXPECT_TRUE(jg.ZumenFile.empty()) << n;
+    EXPECT_TRUE(jg.LGrpName[1].empty()) << n;
+    EXPECT_EQ(jg.EntN + jg.EntLineN + jg.EntTextN + jg.EntDimN, 0) << n;
+    EXPECT_EQ(jg.LayName.size(), 256u) << n;
+    jg.DataInit();
+    EXPECT_FALSE(jg.RanOutOfMemory()) << n;
+  }
+  EXPECT_GT(failures, 10);
+
+  TJGdata jg;
+  Feed(jg, {"1 2 3 4"});
+  FailAllocationAfter(0);
+  jg.ParseTempLine(u"ch 1 2 3 4 \"a text");
+  StopFailingAllocations();
+  EXPECT_TRUE(jg.RanOutOfMemory());
+  EXPECT_EQ(jg.EntN, 0);
+
+  // The buffer: warmed up, so that the next allocation is the one that stores the line.
+  const std::u16string comment(100, u'c');
+  TJGdata writer;
+  writer.S_Comment(comment);
+  writer.S_Comment(comment);
+  FailAllocationAfter(0);
+  writer.S_Comment(comment);
+  StopFailingAllocations();
+  EXPECT_TRUE(writer.RanOutOfMemory());
+  EXPECT_EQ(writer.t_MemN, 0);
+  writer.S_Comment(comment);  // nothing is added to an answer that lost lines
+  EXPECT_EQ(writer.t_MemN, 0);
+  EXPECT_FALSE(writer.WriteTempFile(path));
+  EXPECT_FALSE(platform::FileExists(path));  // the host never reads its selection back as commands
 }
 
 // ---- the bundled samples ---------------------------------------------------------------------------------
