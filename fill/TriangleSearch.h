@@ -26,7 +26,7 @@ struct TSearchThresholds {
   // their triangles still tested and stored in the loop's order.
   int32_t parallelAbove = 1 << 14;
   // The first sides are searched in blocks of this many consecutive lines (one thread's unit of work).
-  int32_t linesPerBlock = 4096;
+  int32_t linesPerBlock = 512;
   // From this many entries on, the index keeps its bucket bounds in 64 bits instead of 32.
   uint64_t wideBoundsFrom = uint64_t{1} << 32;
 };
