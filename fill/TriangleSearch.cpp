@@ -15,6 +15,9 @@
 //   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the
 //   duplicate test usually reads one place. Whether an equal triangle exists does not depend on the order of
 //   comparing.
+// - What first side i closes does not depend on the triangles stored before it; only the duplicate test
+//   does. On a large model, threads find the triangles of blocks of first sides at once, and one thread
+//   tests and stores them block after block, in the loop's order (TBlocks).
 #include "fill/TriangleSearch.h"
 
 #include <algorithm>
@@ -950,6 +953,7 @@ class TBlocks {
   template <class NewFinder, class Settle>
   bool Run(int threads, std::atomic<bool>& escHeld, NewFinder&& newFinder, Settle&& settle) {
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads));  // a thread that runs is never dropped by a growing vector
     try {
       for (int w = 1; w < threads; ++w) workers.emplace_back([&] { Work(escHeld, newFinder); });
     } catch (const std::system_error&) {
