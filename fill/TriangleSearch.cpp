@@ -945,7 +945,7 @@ class TBlocks {
       : perBlock_(std::max(perBlock, 1)),
         count_((static_cast<int64_t>(std::max(lines, 0)) + perBlock_ - 1) / perBlock_),
         lines_(lines),
-        slot_(static_cast<size_t>(2 * threads)) {}
+        slot_(static_cast<size_t>(2 * threads - 1)) {}  // one thread finds a block and settles it
 
   // Finds every block on `threads` threads (the caller one of them), each with a finder of its own made by
   // newFinder(), and runs settle(closures, esc) for each in order on the calling thread; false when Esc
