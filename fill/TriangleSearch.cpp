@@ -15,18 +15,27 @@
 //   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the
 //   duplicate test usually reads one place. Whether an equal triangle exists does not depend on the order of
 //   comparing.
+// - What first side i closes does not depend on the triangles stored before it; only the duplicate test
+//   does. On a large model, threads find the triangles of blocks of first sides at once, and one thread
+//   tests and stores them block after block, in the loop's order (TBlocks).
 #include "fill/TriangleSearch.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,20 +91,25 @@ class TLineView {
 
 // Asks for Esc at once and then after every kWorkPerPoll lines or stored triangles looked at, so that a
 // held key ends any search, however many lines meet at one point, within a fraction of a millisecond.
+// Each thread of a search has a watch of its own; the key seen by one stops the others at their next poll.
 class TEscWatch {
  public:
+  explicit TEscWatch(std::atomic<bool>& held) : held_(held) {}
+
   bool Pressed(int64_t work = 1) {
     if (stopped_) return true;
     budget_ -= work;
     if (budget_ > 0) return false;
     budget_ = kWorkPerPoll;
-    stopped_ = EscapePressed();
+    stopped_ = held_.load(std::memory_order_relaxed) || EscapePressed();
+    if (stopped_) held_.store(true, std::memory_order_relaxed);
     return stopped_;
   }
   bool Stopped() const { return stopped_; }
 
  private:
   static constexpr int64_t kWorkPerPoll = 4096;
+  std::atomic<bool>& held_;
   int64_t budget_ = 0;
   bool stopped_ = false;
 };
@@ -789,62 +803,47 @@ class TClosers {
 
 // A triangle closed by the lines of one first side, turned counter-clockwise, waiting for its duplicate test.
 struct TClosure {
-  int32_t line;  // the first side
   TTriangleField t;
   TCorner corner[3];  // t's corners in its order
+
+  TCornerRefs Refs() const { return {&corner[0], &corner[1], &corner[2]}; }
 };
 
-class TSearch {
+// Steps one to four for a run of first sides: the triangles their lines close, in the loop's order. What it
+// finds does not depend on the triangles stored so far, which only the duplicate test reads, so runs of first
+// sides can be searched by several threads at once, each with a finder of its own, and settled in order.
+class TFinder {
  public:
-  TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
-          const TSearchThresholds& thresholds)
-      : lines_(jg),
-        pn_(pn),
-        pz_(pz),
-        index_(lines_.Count(), cells_, thresholds.wideBoundsFrom),
-        found_(pz, cells_),
-        warm_(lines_.Count() > thresholds.readAheadAbove) {}
+  TFinder(const TLineView& lines, const TCells& cells, const TLineIndex& index, bool warm)
+      : lines_(lines), cells_(cells), index_(index), warm_(warm) {}
 
-  bool Run() {
-    if (esc_.Pressed(0)) return false;
-    // A count beyond the array would make the array's tail count as stored triangles.
-    pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
-    if (!index_.Build(lines_, esc_)) return false;
-    // A surface of n distinct lines holds about 2n/3 triangles; those stored before come on top. The
-    // result's array is given room for them at once, so that it is not copied as it grows (room that stays
-    // unused is never touched, and costs no memory but addresses).
-    const size_t expected = index_.DistinctLines() * 2 / 3 + static_cast<size_t>(pn_);
-    found_.Reserve(expected);
-    pz_.reserve(std::max(pz_.size(), expected + 100));
-    for (int32_t t = 0; t < pn_; ++t) {
-      if (esc_.Pressed()) return false;
-      const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
-      if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
-    }
-    // The buckets that finding the triangles of first side d reads are read kLag to 2 kLag lines ahead, so
-    // that the work of one line waits little on memory. With an index far larger than the caches, those
-    // triangles also wait kLag lines for their duplicate test, while the slots it reads are read ahead. The
-    // duplicate tests and the storing run in the loop's order.
-    const int32_t n = lines_.Count();
-    for (int32_t d = 0; d < n + kLag; ++d) {
-      if (d + 2 * kLag < n) WarmBounds(d + 2 * kLag);
-      if (d + kLag < n) WarmEntries(d + kLag);
-      if (d < n) {
-        if (esc_.Pressed()) return false;
-        if (index_.FirstSide(d) && !FindClosures(d)) return false;
+  // Appends the triangles that first sides from .. to - 1 close to out; false when Esc was held.
+  bool Find(int32_t from, int32_t to, std::vector<TClosure>& out, TEscWatch& esc) {
+    out_ = &out;
+    esc_ = &esc;
+    // With an index far larger than the caches, the buckets that finding the triangles of first side d reads
+    // are read kLag to 2 kLag lines ahead, so that the work of one line waits little on memory.
+    for (int32_t d = from; d < to; ++d) {
+      if (warm_ && d == from) {
+        for (int32_t w = d; w < std::min(to, d + 2 * kLag); ++w) WarmBounds(w);
       }
-      if (d >= kLag && !Settle(d - kLag)) return false;
+      if (warm_ && d + 2 * kLag < to) WarmBounds(d + 2 * kLag);
+      if (warm_ && d + kLag < to) WarmEntries(d + kLag);
+      if (esc.Pressed()) return false;
+      if (index_.FirstSide(d) && !FindClosures(d)) return false;
     }
     return true;
   }
 
+  static constexpr int32_t kLag = 8;
+
  private:
   // A bucket this small is read at once; a larger one only when the other end's bucket is larger still.
   static constexpr size_t kSmallBucket = 32;
-  static constexpr int32_t kLag = 8;
 
   // Steps one to three for first side i: queues every triangle it closes, in the loop's order.
   bool FindClosures(int32_t i) {
+    TEscWatch& esc = *esc_;
     const TSide a = lines_.Side(i);
     const TCorner c1 = index_.CornerOf(i, 0, a.Start()), c2 = index_.CornerOf(i, 1, a.End());
     // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them, and so do the
@@ -853,13 +852,13 @@ class TSearch {
     const TLineIndex::TRange near1 = index_.Near(c1);
     bool shared = near1.Size() <= kSmallBucket;
     if (shared) {
-      if (!closers_.Collect(near1, i, c1.p, esc_)) return false;
+      if (!closers_.Collect(near1, i, c1.p, esc)) return false;
       if (closers_.Empty()) return true;  // no pair of this first side closes
     }
     size_t taken = 0;  // lines read near the third corners
     auto pair = [&](int32_t j, const TSide& b) {
       if (j == i) return true;
-      if (esc_.Pressed()) return false;
+      if (esc.Pressed()) return false;
       const int end3 = TouchesEnd(a, b);
       if (end3 < 0) return true;
       const T1pField p3 = end3 == 0 ? b.Start() : b.End();
@@ -870,58 +869,31 @@ class TSearch {
         const TLineIndex::TRange near3 = index_.Near(corner3());
         taken += near3.Size();
         shared = taken >= near1.Size();
-        if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc_)) return false;
+        if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc)) return false;
       }
-      return !closers_.AnyCloses(j, p3, corner3) || Close(i, c1, c2, corner3());
+      if (closers_.AnyCloses(j, p3, corner3)) Close(c1, c2, corner3());
+      return true;
     };
     // At a point where many lines meet, the few second sides that the closers can close are read instead.
     const TLineIndex::TRange near2 = index_.Near(c2);
     if (shared && near2.Size() > kSmallBucket && closers_.SecondSidesNearFarEnds(near2.Size(), seconds_)) {
-      if (esc_.Pressed(static_cast<int64_t>(seconds_.size()))) return false;
+      if (esc.Pressed(static_cast<int64_t>(seconds_.size()))) return false;
       return std::all_of(seconds_.begin(), seconds_.end(),
                          [&](const auto& j) { return pair(j.first, *j.second); });
     }
     return index_.ForEachSecond(near2, pair);
   }
 
-  // Step four for the candidate (p1, p2, p3), then the duplicate test and the storing: at once, or when
-  // reading ahead, kLag lines later.
-  bool Close(int32_t i, const TCorner& c1, const TCorner& c2, const TCorner& c3) {
+  // Step four for the candidate (p1, p2, p3).
+  void Close(const TCorner& c1, const TCorner& c2, const TCorner& c3) {
     TTriangleField t{c1.p, c2.p, c3.p};
     TCornerRefs c{&c1, &c2, &c3};
     if (!IsCounterClockwise(t)) {
       std::swap(t.p2, t.p3);  // both modes are 0: only the coordinates change places
       std::swap(c[1], c[2]);
     }
-    if (!warm_) return Keep(t, c);
-    const TClosure& q = queue_.emplace_back(TClosure{i, t, {*c[0], *c[1], *c[2]}});
-    found_.Warm(Refs(q));
-    return true;
+    out_->push_back(TClosure{t, {*c[0], *c[1], *c[2]}});
   }
-
-  // Settles the queued triangles of first side i; false when Esc was held.
-  bool Settle(int32_t i) {
-    for (; next_ < queue_.size() && queue_[next_].line == i; ++next_) {
-      if (!Keep(queue_[next_].t, Refs(queue_[next_]))) return false;
-    }
-    // The queue holds a few lines' triangles; the settled ones are dropped once they are the greater part.
-    if (2 * next_ >= queue_.size()) {
-      queue_.erase(queue_.begin(), queue_.begin() + static_cast<ptrdiff_t>(next_));
-      next_ = 0;
-    }
-    return true;
-  }
-
-  // Steps five and six; false when Esc was held.
-  bool Keep(const TTriangleField& t, const TCornerRefs& c) {
-    if (found_.HasEqual(t, c, esc_)) return !esc_.Stopped();
-    ++pn_;
-    if (pn_ % 100 == 1 || pz_.size() < static_cast<size_t>(pn_)) pz_.resize(static_cast<size_t>(pn_) + 100);
-    pz_[pn_ - 1] = t;
-    return found_.Add(pn_ - 1, c, esc_);
-  }
-
-  static TCornerRefs Refs(const TClosure& q) { return {&q.corner[0], &q.corner[1], &q.corner[2]}; }
 
   // Reading ahead: first the bucket bounds of the end points of line i, later their first entries; only of
   // the ends whose cell the index keeps, which are nearly all.
@@ -951,19 +923,218 @@ class TSearch {
   };
   static constexpr int32_t kAheadRing = 4 * kLag;
 
+  const TLineView& lines_;
+  const TCells& cells_;
+  const TLineIndex& index_;
+  bool warm_;  // reading ahead
+  TClosers closers_{index_, cells_};
+  std::vector<std::pair<int32_t, const TSide*>> seconds_;
+  TAhead ahead_[kAheadRing];
+  std::vector<TClosure>* out_ = nullptr;
+  TEscWatch* esc_ = nullptr;
+};
+
+// The first sides are searched in blocks of consecutive lines. Blocks are found by the calling thread and,
+// on a large model, by worker threads at once, each into a slot of a ring a few blocks long; the calling
+// thread settles them (the duplicate test and the storing) one after the other in block order, so the
+// triangles are tested and stored in the loop's order: exactly what one thread searching line after line
+// would do. A block is found only while its slot is free, which bounds the memory to a few blocks' triangles.
+class TBlocks {
+ public:
+  TBlocks(int32_t lines, int32_t perBlock, int threads)
+      : perBlock_(std::max(perBlock, 1)),
+        count_((static_cast<int64_t>(std::max(lines, 0)) + perBlock_ - 1) / perBlock_),
+        lines_(lines),
+        slot_(static_cast<size_t>(2 * threads - 1)) {}  // one thread finds a block and settles it
+
+  // Finds every block on `threads` threads (the caller one of them), each with a finder of its own made by
+  // newFinder(), and runs settle(closures, esc) for each in order on the calling thread; false when Esc
+  // was held.
+  template <class NewFinder, class Settle>
+  bool Run(int threads, std::atomic<bool>& escHeld, NewFinder&& newFinder, Settle&& settle) {
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads));  // a thread that runs is never dropped by a growing vector
+    try {
+      for (int w = 1; w < threads; ++w) workers.emplace_back([&] { Work(escHeld, newFinder); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for find the blocks all the same.
+    }
+    TEscWatch esc(escHeld);
+    bool ok = true;
+    try {
+      TFinder finder = newFinder();
+      ok = Coordinate(esc, finder, settle);
+    } catch (...) {
+      Stop();
+      for (std::thread& w : workers) w.join();
+      throw;
+    }
+    Stop();
+    for (std::thread& w : workers) w.join();
+    if (failure_) std::rethrow_exception(failure_);
+    return ok && !stopped_;
+  }
+
+ private:
+  struct TSlot {
+    std::vector<TClosure> closures;
+    bool found = false;
+  };
+
+  template <class Settle>
+  bool Coordinate(TEscWatch& esc, TFinder& finder, Settle& settle) {
+    std::unique_lock lock(mutex_);
+    while (settled_ < count_ && !stopped_) {
+      TSlot& next = SlotOf(settled_);
+      if (next.found) {
+        lock.unlock();
+        const bool ok = settle(next.closures, esc);
+        lock.lock();
+        if (!ok) return false;
+        next.found = false;
+        ++settled_;
+        changed_.notify_all();
+      } else if (Claimable()) {
+        FindNext(lock, esc, finder);
+      } else {
+        changed_.wait(lock);
+      }
+    }
+    return true;
+  }
+
+  template <class NewFinder>
+  void Work(std::atomic<bool>& escHeld, NewFinder& newFinder) {
+    try {
+      TEscWatch esc(escHeld);
+      TFinder finder = newFinder();
+      std::unique_lock lock(mutex_);
+      while (true) {
+        changed_.wait(lock, [&] { return stopped_ || claimed_ >= count_ || Claimable(); });
+        if (stopped_ || claimed_ >= count_) return;
+        FindNext(lock, esc, finder);
+      }
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      stopped_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  // Finds the next block into its slot, the lock released meanwhile.
+  void FindNext(std::unique_lock<std::mutex>& lock, TEscWatch& esc, TFinder& finder) {
+    const int64_t b = claimed_++;
+    TSlot& slot = SlotOf(b);
+    lock.unlock();
+    slot.closures.clear();
+    const int32_t from = static_cast<int32_t>(b * perBlock_);
+    const auto to = static_cast<int32_t>(std::min<int64_t>(from + int64_t{perBlock_}, lines_));
+    const bool ok = finder.Find(from, to, slot.closures, esc);
+    lock.lock();
+    slot.found = ok;
+    stopped_ |= !ok;
+    changed_.notify_all();
+  }
+
+  bool Claimable() const {
+    return claimed_ < count_ && claimed_ < settled_ + static_cast<int64_t>(slot_.size());
+  }
+  TSlot& SlotOf(int64_t b) { return slot_[static_cast<size_t>(b) % slot_.size()]; }
+
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    if (settled_ < count_) stopped_ = true;
+    changed_.notify_all();
+  }
+
+  const int32_t perBlock_;
+  const int64_t count_;
+  const int32_t lines_;
+  std::vector<TSlot> slot_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int64_t claimed_ = 0;  // blocks handed out to be found
+  int64_t settled_ = 0;  // blocks settled
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+};
+
+// The number of threads that find triangles: one unless the model is large, and never more than the machine
+// runs at once.
+int ThreadsFor(int32_t lines, const TSearchThresholds& thresholds) {
+  if (lines <= thresholds.parallelAbove) return 1;
+  const int64_t blocks =
+      (int64_t{lines} + std::max(thresholds.linesPerBlock, 1) - 1) / std::max(thresholds.linesPerBlock, 1);
+  const auto cores = static_cast<int64_t>(std::thread::hardware_concurrency());
+  return static_cast<int>(std::clamp<int64_t>(std::min(cores, blocks), 1, 64));
+}
+
+class TSearch {
+ public:
+  TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+          const TSearchThresholds& thresholds)
+      : lines_(jg),
+        pn_(pn),
+        pz_(pz),
+        index_(lines_.Count(), cells_, thresholds.wideBoundsFrom),
+        found_(pz, cells_),
+        thresholds_(thresholds),
+        warm_(lines_.Count() > thresholds.readAheadAbove) {}
+
+  bool Run() {
+    if (esc_.Pressed(0)) return false;
+    // A count beyond the array would make the array's tail count as stored triangles.
+    pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
+    if (!index_.Build(lines_, esc_)) return false;
+    // A surface of n distinct lines holds about 2n/3 triangles; those stored before come on top. The
+    // result's array is given room for them at once, so that it is not copied as it grows (room that stays
+    // unused is never touched, and costs no memory but addresses).
+    const size_t expected = index_.DistinctLines() * 2 / 3 + static_cast<size_t>(pn_);
+    found_.Reserve(expected);
+    pz_.reserve(std::max(pz_.size(), expected + 100));
+    for (int32_t t = 0; t < pn_; ++t) {
+      if (esc_.Pressed()) return false;
+      const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
+      if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
+    }
+    const int32_t n = lines_.Count();
+    const int threads = ThreadsFor(n, thresholds_);
+    return TBlocks(n, thresholds_.linesPerBlock, threads)
+        .Run(
+            threads, escHeld_, [this] { return TFinder(lines_, cells_, index_, warm_); },
+            [this](const std::vector<TClosure>& found, TEscWatch& esc) { return Settle(found, esc); });
+  }
+
+ private:
+  // Steps five and six for a block's triangles, in order; false when Esc was held. With an index far larger
+  // than the caches, the slots that the duplicate test of a triangle reads are read a few triangles ahead.
+  bool Settle(const std::vector<TClosure>& found, TEscWatch& esc) {
+    for (size_t q = 0; q < found.size(); ++q) {
+      if (warm_ && q + TFinder::kLag < found.size()) found_.Warm(found[q + TFinder::kLag].Refs());
+      if (!Keep(found[q].t, found[q].Refs(), esc)) return false;
+    }
+    return true;
+  }
+
+  bool Keep(const TTriangleField& t, const TCornerRefs& c, TEscWatch& esc) {
+    if (found_.HasEqual(t, c, esc)) return !esc.Stopped();
+    ++pn_;
+    if (pn_ % 100 == 1 || pz_.size() < static_cast<size_t>(pn_)) pz_.resize(static_cast<size_t>(pn_) + 100);
+    pz_[pn_ - 1] = t;
+    return found_.Add(pn_ - 1, c, esc);
+  }
+
   TLineView lines_;
   TCells cells_;
   int32_t& pn_;
   std::vector<TTriangleField>& pz_;
-  TEscWatch esc_;
+  std::atomic<bool> escHeld_{false};  // seen by any thread
+  TEscWatch esc_{escHeld_};
   TLineIndex index_;
   TTriangleIndex found_;
-  TClosers closers_{index_, cells_};
-  std::vector<std::pair<int32_t, const TSide*>> seconds_;
-  std::vector<TClosure> queue_;
-  size_t next_ = 0;  // the first queued triangle not yet settled
-  bool warm_;        // reading ahead
-  TAhead ahead_[kAheadRing];
+  TSearchThresholds thresholds_;
+  bool warm_;  // reading ahead
 };
 
 }  // namespace

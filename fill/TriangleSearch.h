@@ -22,6 +22,11 @@ struct TSearchThresholds {
   // Above this many lines the search reads its tables a few lines ahead, holding the triangles it finds
   // back for their duplicate test meanwhile: worth it once its tables outgrow the caches.
   int32_t readAheadAbove = 1 << 17;
+  // Above this many lines the first sides are searched on as many threads as the machine runs at once,
+  // their triangles still tested and stored in the loop's order.
+  int32_t parallelAbove = 1 << 16;
+  // The first sides are searched in blocks of this many consecutive lines (one thread's unit of work).
+  int32_t linesPerBlock = 256;
   // From this many entries on, the index keeps its bucket bounds in 64 bits instead of 32.
   uint64_t wideBoundsFrom = uint64_t{1} << 32;
 };

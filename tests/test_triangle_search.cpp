@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -322,6 +324,8 @@ const TPath kPaths[] = {
     {"usual", {}},
     {"reading_ahead", {.readAheadAbove = 0}},
     {"wide_bucket_bounds", {.wideBoundsFrom = 0}},
+    {"threads", {.parallelAbove = 0, .linesPerBlock = 2}},
+    {"threads_reading_ahead", {.readAheadAbove = 0, .parallelAbove = 0, .linesPerBlock = 3}},
 };
 
 struct TFamily {
@@ -506,13 +510,13 @@ TEST(TriangleSearch, LineOfUnknownLayerGroupOrMissingLinesTakesNoPart) {
 
 // ---- Esc --------------------------------------------------------------------------------------------------
 
-// The key as the tests hold it: down from poll number `from` on, or only at that poll.
-int64_t g_polls = 0;
+// The key as the tests hold it: down from poll number `from` on, or only at that poll. Any thread may poll.
+std::atomic<int64_t> g_polls = 0;
 int64_t g_from = 0;
 bool g_onlyOnce = false;
 bool HeldEsc() {
-  ++g_polls;
-  return g_onlyOnce ? g_polls == g_from : g_polls >= g_from;
+  const int64_t poll = ++g_polls;
+  return g_onlyOnce ? poll == g_from : poll >= g_from;
 }
 
 struct TEscHeld {
@@ -539,31 +543,38 @@ TEST(TriangleSearch, EscAtTheFirstPollStoresNothing) {
 }
 
 // Esc later keeps what was stored: the same triangles as the full search up to there, and nothing after the
-// poll that saw the key; the key is not asked again, even when it would be up at the next poll.
+// poll that saw the key; the key is not asked again, even when it would be up at the next poll. On threads,
+// each of the others may have asked at the same moment, once.
 TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
   TJGdata jg;
   surface::Make(jg, 8000, 20, 9);
   const TRun full = Fast(jg);
   ASSERT_TRUE(full.done);
   bool stoppedMidway = false;
-  for (int64_t from = 2; from < 90; from += 4) {
-    for (const bool onlyOnce : {false, true}) {
-      TRun held;
-      int64_t polls = 0;
-      {
-        TEscHeld esc(from, onlyOnce);
-        held = Fast(jg);
-        polls = g_polls;
+  const int64_t others = std::max<int64_t>(std::thread::hardware_concurrency(), 1) - 1;
+  for (const bool threads : {false, true}) {
+    for (int64_t from = 2; from < 90; from += 4) {
+      for (const bool onlyOnce : {false, true}) {
+        TRun held;
+        int64_t polls = 0;
+        {
+          TEscHeld esc(from, onlyOnce);
+          held = Fast(
+              jg, {},
+              threads ? TSearchThresholds{.parallelAbove = 0, .linesPerBlock = 256} : TSearchThresholds{});
+          polls = g_polls;
+        }
+        if (held.done) continue;  // ran out before that poll
+        ASSERT_GE(polls, from) << "Esc at poll " << from;
+        ASSERT_LE(polls, from + (threads ? others : 0)) << "Esc at poll " << from;
+        ASSERT_LE(held.pn, full.pn);
+        stoppedMidway |= held.pn > 0 && held.pn < full.pn;
+        for (int32_t t = 0; t < held.pn; ++t) {
+          ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
+                      SameBits(held.pz[t].p3, full.pz[t].p3));
+        }
+        EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
       }
-      if (held.done) continue;  // ran out before that poll
-      ASSERT_EQ(polls, from) << "Esc at poll " << from;
-      ASSERT_LE(held.pn, full.pn);
-      stoppedMidway |= held.pn > 0 && held.pn < full.pn;
-      for (int32_t t = 0; t < held.pn; ++t) {
-        ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
-                    SameBits(held.pz[t].p3, full.pz[t].p3));
-      }
-      EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
     }
   }
   EXPECT_TRUE(stoppedMidway);
