@@ -184,6 +184,7 @@ struct TCorner {
   uint64_t home = 0;  // hash of its own cell
   int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
 
+  TCorner() = default;
   TCorner(const T1pField& point, const TCells& cells) : p(point), finite(IsFinite(point)) {
     if (!finite) return;
     x0 = CellOf(p.x - kReach);
@@ -192,9 +193,6 @@ struct TCorner {
     y1 = CellOf(p.y + kReach);
     home = cells.Hash(x0 == x1 ? x0 : CellOf(p.x), y0 == y1 ? y0 : CellOf(p.y));
   }
-
-  // A finite point whose matches can only lie in its own cell, that cell's hash known.
-  TCorner(const T1pField& point, uint64_t hash) : p(point), finite(true), home(hash), x1(0), y1(0) {}
 
   // Whether matches can only lie in the point's own cell: the usual case.
   bool Single() const { return finite && x0 == x1 && y0 == y1; }
@@ -424,28 +422,20 @@ class TLineIndex {
     return {start_.At(b), start_.At(b + 1)};
   }
 
-  // End point `end` (0 start, 1 end) of line i, whose normalised coordinates are p, with its cells.
-  TCorner CornerOf(int32_t i, int end, const T1pField& p) const {
-    const uint64_t hash = home_[2 * static_cast<size_t>(i) + end];
-    return hash != 0 ? TCorner(p, hash) : TCorner(p, cells_);
-  }
-
   bool FirstSide(int32_t i) const { return (roles_.Of(i) & kFirstSide) != 0; }
   size_t DistinctLines() const { return roles_.Distinct(); }
 
   size_t BucketOf(uint64_t hash) const { return buckets_.Of(hash); }
 
-  // The bucket where end point `end` of line i is looked up, when its cell is known.
-  std::optional<size_t> HomeBucket(int32_t i, int end) const {
-    const uint64_t hash = home_[2 * static_cast<size_t>(i) + end];
-    if (hash == 0) return std::nullopt;
-    return buckets_.Of(hash);
+  // Reads the bounds of the bucket where c is looked up, and then (once they are at hand) its first entries,
+  // ahead of Near.
+  void WarmBounds(const TCorner& c) const {
+    if (!c.finite) return;
+    start_.Visit([b = buckets_.Of(c.home)](const auto& start) { Touch(start[b]); });
   }
-  // Reads the bounds of bucket b, and then (once they are at hand) its first entries, ahead of Near.
-  void WarmBounds(size_t b) const {
-    start_.Visit([b](const auto& start) { Touch(start[b]); });
-  }
-  void WarmEntries(size_t b) const {
+  void WarmEntries(const TCorner& c) const {
+    if (!c.finite) return;
+    const size_t b = buckets_.Of(c.home);
     const size_t first = start_.At(b);
     if (first < start_.At(b + 1)) {
       Touch(line_[first]);
@@ -496,7 +486,6 @@ class TLineIndex {
   bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
     // Two per line, and a few more for the points near a cell's edge, filed twice.
     filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
-    home_.assign(2 * static_cast<size_t>(lines.Count()), 0);
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
       const uint8_t role = roles_.Of(i);
@@ -506,7 +495,6 @@ class TLineIndex {
       const size_t first = filing.size();
       for (int end = 0; end < 2; ++end) {
         const TCorner c(end == 0 ? side.Start() : side.End(), cells_);
-        if (c.Single()) home_[2 * static_cast<size_t>(i) + end] = c.home;
         c.AnyReach(cells_, [&](uint64_t h) {
           const auto b = static_cast<uint32_t>(buckets_.Of(h));
           auto same = [b](const TFiling& f) { return f.bucket == b; };
@@ -527,8 +515,6 @@ class TLineIndex {
   TBounds start_;
   std::unique_ptr<TSide[]> side_;
   std::unique_ptr<int32_t[]> line_;
-  // The own cell's hash of each end point whose matches can only lie there (0: not known), two per line.
-  std::vector<uint64_t> home_;
 };
 
 // ---- the triangle index -----------------------------------------------------------------------------------
@@ -637,6 +623,36 @@ class TTriangleIndex {
 
 // ---- the search -------------------------------------------------------------------------------------------
 
+bool SameBits(const T1pField& a, const T1pField& b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+}
+
+// Whether side s runs between p and q, in either direction, with exactly their bits.
+bool RunsBetween(const TSide& s, const T1pField& p, const T1pField& q) {
+  return (SameBits(s.Start(), p) && SameBits(s.End(), q)) || (SameBits(s.Start(), q) && SameBits(s.End(), p));
+}
+
+// A triangle whose comparisons cannot go two ways: finite corners, each pair more than 2 kReach apart on
+// some axis (so that no point is the same point as two of them), and a turn that every order of the corners
+// computes alike. The cross product of IsCounterClockwise, computed from any corner, differs from the exact
+// one by less than 2^-50 W H, W and H being the spans of the corners on the two axes (three roundings of
+// terms no larger than W H each, when nothing overflows or falls below the normal range); so a cross
+// product beyond 2^-30 W H has the exact sign whichever corner it is computed from.
+bool Clear(const T1pField& p1, const T1pField& p2, const T1pField& p3) {
+  if (!IsFinite(p1) || !IsFinite(p2) || !IsFinite(p3)) return false;
+  auto apart = [](const T1pField& a, const T1pField& b) {
+    return std::fabs(a.x - b.x) > 2 * kReach || std::fabs(a.y - b.y) > 2 * kReach;
+  };
+  if (!apart(p1, p2) || !apart(p2, p3) || !apart(p3, p1)) return false;
+  const double w = std::max({p1.x, p2.x, p3.x}) - std::min({p1.x, p2.x, p3.x});
+  const double h = std::max({p1.y, p2.y, p3.y}) - std::min({p1.y, p2.y, p3.y});
+  const double area = w * h;
+  if (!(area >= 0x1p-900 && area <= 0x1p1000)) return false;
+  const double cross = (p2.x - p1.x) * (p3.y - p1.y) - (p2.y - p1.y) * (p3.x - p1.x);
+  return std::fabs(cross) > 0x1p-30 * area;
+}
+
 // Step two: B must touch A's end. Gives which end of B is the third corner (0 its start, 1 its end), or -1
 // when B misses A's end, runs back along A or lies on it.
 int TouchesEnd(const TSide& a, const TSide& b) {
@@ -725,6 +741,15 @@ class TClosers {
                               [](const auto& a, const auto& b) { return a.first == b.first; }),
                   seconds.end());
     return true;
+  }
+
+  // Whether a line other than j runs between p1 and p3 with exactly their bits, and it or j comes before
+  // line i. Only asked of a few closers: otherwise the answer is no, and the duplicate test decides.
+  bool ExactCloserBefore(int32_t i, int32_t j, const T1pField& p1, const T1pField& p3) const {
+    if (list_.size() > kFew) return false;
+    return std::any_of(list_.begin(), list_.end(), [&](const TCloser& k) {
+      return k.line != j && (j < i || k.line < i) && RunsBetween(*k.side, p1, p3);
+    });
   }
 
   // Whether a line other than j closes the pair whose third corner is p3; corner3() gives p3 with its cells.
@@ -845,7 +870,9 @@ class TFinder {
   bool FindClosures(int32_t i) {
     TEscWatch& esc = *esc_;
     const TSide a = lines_.Side(i);
-    const TCorner c1 = index_.CornerOf(i, 0, a.Start()), c2 = index_.CornerOf(i, 1, a.End());
+    const TAhead* ahead = warm_ && ahead_[i % kAheadRing].line == i ? &ahead_[i % kAheadRing] : nullptr;
+    const TCorner c1 = ahead ? ahead->corner[0] : TCorner(a.Start(), cells_);
+    const TCorner c2 = ahead ? ahead->corner[1] : TCorner(a.End(), cells_);
     // A closing line has end points at p3 and at p1, so the lines near p1 hold all of them, and so do the
     // lines near p3. The ones near p1 serve every j, and are taken at once when that bucket is small. When
     // it is large, those near each p3 are taken instead, until they add up to as many lines.
@@ -871,7 +898,7 @@ class TFinder {
         shared = taken >= near1.Size();
         if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc)) return false;
       }
-      if (closers_.AnyCloses(j, p3, corner3)) Close(c1, c2, corner3());
+      if (closers_.AnyCloses(j, p3, corner3) && !MetBefore(i, j, a, b, end3)) Close(c1, c2, corner3());
       return true;
     };
     // At a point where many lines meet, the few second sides that the closers can close are read instead.
@@ -882,6 +909,22 @@ class TFinder {
                          [&](const auto& j) { return pair(j.first, *j.second); });
     }
     return index_.ForEachSecond(near2, pair);
+  }
+
+  // Whether the plain loop has met the candidate of first side i (a) and second side j (b, its end3 at p3)
+  // already, with the same bits, at an earlier first side; its duplicate test then rejects it for sure, and
+  // it is not queued for that test. That holds when the three corners are clear, and i, j and a closing line
+  // k run between them with exactly their bits, j or k coming before i. Take e the earlier of j and k:
+  // as a first side it meets the one of the other two that has an end at e's end as its second side (their
+  // far ends lie apart), and the third closes that pair, so the loop yields, at e, a candidate of the same
+  // three corners, turned to the same order since the turn is computed alike from any corner. Once it was
+  // tested, a stored triangle equals it: the one stored then, or the one the test found. That triangle's
+  // first corner is the same point as one corner only, and the comparison goes on from there in the same
+  // order, so it equals this rotation of the candidate as well.
+  bool MetBefore(int32_t i, int32_t j, const TSide& a, const TSide& b, int end3) const {
+    const T1pField p1 = a.Start(), p2 = a.End(), p3 = end3 == 0 ? b.Start() : b.End();
+    return SameBits(end3 == 0 ? b.End() : b.Start(), p2) && Clear(p1, p2, p3) &&
+           closers_.ExactCloserBefore(i, j, p1, p3);
   }
 
   // Step four for the candidate (p1, p2, p3).
@@ -895,31 +938,28 @@ class TFinder {
     out_->push_back(TClosure{t, {*c[0], *c[1], *c[2]}});
   }
 
-  // Reading ahead: first the bucket bounds of the end points of line i, later their first entries; only of
-  // the ends whose cell the index keeps, which are nearly all.
+  // Reading ahead: first the bucket bounds of the end points of first side i, later their first entries.
+  // The corners are kept for FindClosures.
   void WarmBounds(int32_t i) {
     TAhead& ahead = ahead_[i % kAheadRing];
-    int n = 0;
-    for (int end = 0; end < 2; ++end) {
-      if (const std::optional<size_t> b = index_.HomeBucket(i, end)) {
-        ahead.bucket[n] = *b;
-        index_.WarmBounds(ahead.bucket[n++]);
-      }
-    }
+    ahead.line = -1;
+    if (!index_.FirstSide(i)) return;
+    const TSide a = lines_.Side(i);
+    ahead.corner[0] = TCorner(a.Start(), cells_);
+    ahead.corner[1] = TCorner(a.End(), cells_);
     ahead.line = i;
-    ahead.buckets = n;
+    for (const TCorner& c : ahead.corner) index_.WarmBounds(c);
   }
 
   void WarmEntries(int32_t i) const {
     const TAhead& ahead = ahead_[i % kAheadRing];
     if (ahead.line != i) return;
-    for (int n = 0; n < ahead.buckets; ++n) index_.WarmEntries(ahead.bucket[n]);
+    for (const TCorner& c : ahead.corner) index_.WarmEntries(c);
   }
 
   struct TAhead {
     int32_t line = -1;
-    int buckets = 0;
-    size_t bucket[2] = {};
+    TCorner corner[2];
   };
   static constexpr int32_t kAheadRing = 4 * kLag;
 

@@ -252,7 +252,7 @@ const T& Pick(std::mt19937_64& rng, const T (&items)[N]) {
 }
 
 // What a generated model is made of.
-enum class TKind { Coarse, ToleranceEdges, HugeAndTiny, Scales, NonFinite };
+enum class TKind { Coarse, ToleranceEdges, HugeAndTiny, Scales, NonFinite, Crowded };
 
 // A small pool of corners for one model.
 std::vector<T1pField> Corners(std::mt19937_64& rng, TKind kind) {
@@ -267,6 +267,9 @@ std::vector<T1pField> Corners(std::mt19937_64& rng, TKind kind) {
     switch (kind) {
       case TKind::ToleranceEdges:
         p = {Pick(rng, kEdges) + static_cast<double>(rng() % 2), Pick(rng, kEdges), 0};
+        break;
+      case TKind::Crowded:  // corners a few tolerances apart: some pairs the same point, some not
+        p = {0.7e-10 * static_cast<double>(rng() % 7), 0.7e-10 * static_cast<double>(rng() % 5), 0};
         break;
       case TKind::HugeAndTiny:
         p = {Pick(rng, kFar), (rng() & 1) ? Pick(rng, kFar) : static_cast<double>(rng() % 3), 0};
@@ -283,7 +286,8 @@ double Disturb(std::mt19937_64& rng, double v, TKind kind) {
   static const double kSteps[] = {5e-11,  -5e-11,     1e-10,       -1e-10, 2e-10,
                                   -2e-10, 9.9999e-11, 1.00001e-10, 1.5e-10};
   static const double kSpoilt[] = {kNaN, kInf, -kInf};
-  if (kind == TKind::ToleranceEdges && rng() % 3 == 0) return v + Pick(rng, kSteps);
+  if ((kind == TKind::ToleranceEdges || kind == TKind::Crowded) && rng() % 3 == 0)
+    return v + Pick(rng, kSteps);
   if (kind == TKind::NonFinite && rng() % 6 == 0) return Pick(rng, kSpoilt);
   return v;
 }
@@ -339,6 +343,7 @@ const TFamily kFamilies[] = {
     {"huge and tiny coordinates", TKind::HugeAndTiny, 800},
     {"mixed layer-group scales", TKind::Scales, 1500},
     {"not-a-number and infinite coordinates", TKind::NonFinite, 800},
+    {"corners a few tolerances apart", TKind::Crowded, 1500},
 };
 
 class GeneratedModels : public ::testing::TestWithParam<std::tuple<TFamily, TPath>> {};
