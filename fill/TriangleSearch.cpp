@@ -361,8 +361,8 @@ class TLineRoles {
 // ---- the line index ---------------------------------------------------------------------------------------
 
 // The bucket bounds: bucket b holds the entries At(b) .. At(b + 1) - 1. They are kept in 32 bits, which
-// halves their table, unless there are more entries than that counts (wideFrom is 2^32 but in the tests),
-// which takes over 200 million lines.
+// halves their table, unless there can be more entries than that counts (wideFrom is 2^32 but in the
+// tests), which takes over 200 million lines.
 class TBounds {
  public:
   void Reset(size_t buckets, size_t entries, uint64_t wideFrom) {
@@ -406,13 +406,9 @@ class TLineIndex {
   // False when Esc was held.
   bool Build(const TLineView& lines, TEscWatch& esc) {
     if (!roles_.Assign(lines, esc)) return false;
-    std::vector<TFiling> filing;
-    if (!Collect(lines, esc, filing)) return false;
-    // Left unset: every entry is written by Fill.
-    side_.reset(new TSide[filing.size()]);
-    line_.reset(new int32_t[filing.size()]);
-    start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
-    return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
+    start_.Reset(buckets_.Count(), kMostEntriesPerLine * static_cast<uint64_t>(lines.Count()),
+                 wideBoundsFrom_);
+    return start_.Visit([&](auto& start) { return Fill(start, lines, esc); });
   }
 
   // The entries among which every line with an end point matching c is found; none when c is not finite.
@@ -459,53 +455,55 @@ class TLineIndex {
   }
 
  private:
-  struct TFiling {
-    uint32_t bucket;
-    int32_t entry;  // the line number, or its complement
-  };
-
-  // Sets the bounds and writes every entry; false when Esc was held.
+  // Two passes over the lines: one counts the entries of every bucket, the other writes them. Working out
+  // the buckets twice costs less than keeping them for every line in between. False when Esc was held.
   template <class Bound>
-  bool Fill(std::vector<Bound>& start, const std::vector<TFiling>& filing, const TLineView& lines,
-            TEscWatch& esc) {
-    for (const TFiling& f : filing) ++start[f.bucket];
+  bool Fill(std::vector<Bound>& start, const TLineView& lines, TEscWatch& esc) {
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      if (esc.Pressed()) return false;
+      ForEachBucket(lines, i, [&](size_t b, int32_t) { ++start[b]; });
+    }
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    // Left unset: every entry is written below.
+    side_.reset(new TSide[start.back()]);
+    line_.reset(new int32_t[start.back()]);
     // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
     // starts.
-    for (size_t f = filing.size(); f-- > 0;) {
+    for (int32_t i = lines.Count(); i-- > 0;) {
       if (esc.Pressed()) return false;
-      const Bound at = --start[filing[f].bucket];
-      const int32_t entry = filing[f].entry;
-      line_[at] = entry;
-      side_[at] = lines.Side(entry >= 0 ? entry : ~entry);
+      const TSide side = lines.Side(i);
+      ForEachBucket(lines, i, [&](size_t b, int32_t entry) {
+        const Bound at = --start[b];
+        line_[at] = entry;
+        side_[at] = side;
+      });
     }
     return true;
   }
 
-  // The buckets of every line that is a third side, in line order, each bucket once per line.
-  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
-    // Two per line, and a few more for the points near a cell's edge, filed twice.
-    filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
-    for (int32_t i = 0; i < lines.Count(); ++i) {
-      if (esc.Pressed()) return false;
-      const uint8_t role = roles_.Of(i);
-      if ((role & kThirdSide) == 0) continue;
-      const int32_t entry = (role & kSecondSide) != 0 ? i : ~i;
-      const TSide side = lines.Side(i);
-      const size_t first = filing.size();
-      for (int end = 0; end < 2; ++end) {
-        const TCorner c(end == 0 ? side.Start() : side.End(), cells_);
-        c.AnyReach(cells_, [&](uint64_t h) {
-          const auto b = static_cast<uint32_t>(buckets_.Of(h));
-          auto same = [b](const TFiling& f) { return f.bucket == b; };
-          if (std::none_of(filing.begin() + static_cast<ptrdiff_t>(first), filing.end(), same)) {
-            filing.push_back({b, entry});
-          }
-          return false;
-        });
-      }
+  // A point has at most two cells on each axis where its matches can lie (CellOf); room is left for three.
+  static constexpr size_t kMostEntriesPerLine = 2 * 3 * 3;
+
+  // Calls f(bucket, entry) once for every bucket line i is filed in: none unless it is a third side. The
+  // entry is the line's number, or its complement when it is not a second side.
+  template <class F>
+  void ForEachBucket(const TLineView& lines, int32_t i, F&& f) const {
+    const uint8_t role = roles_.Of(i);
+    if ((role & kThirdSide) == 0) return;
+    const int32_t entry = (role & kSecondSide) != 0 ? i : ~i;
+    const TSide side = lines.Side(i);
+    size_t filed[kMostEntriesPerLine];
+    size_t n = 0;
+    for (const T1pField& end : {side.Start(), side.End()}) {
+      TCorner(end, cells_).AnyReach(cells_, [&](uint64_t h) {
+        const size_t b = buckets_.Of(h);
+        if (std::find(filed, filed + n, b) == filed + n) {
+          filed[n++] = b;
+          f(b, entry);
+        }
+        return false;
+      });
     }
-    return true;
   }
 
   const TCells& cells_;
