@@ -34,6 +34,16 @@ void PutLine(TJGdata& jg, std::u16string_view line) {
   }
 }
 
+// Lets a long answer go in without its buffer being moved as it grows; when memory is short the lines still
+// go in one by one.
+void TJGdata::ReserveMem(int32_t lines) {
+  try {
+    t_Mem.reserve(
+        ChunkedLength(static_cast<size_t>(std::max(t_MemN, 0)) + static_cast<size_t>(std::max(lines, 0))));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 void TJGdata::SendMem(std::u16string_view s) {
   PutLine(*this, CommandLine(u"").Text(s).view());
 }

@@ -308,6 +308,7 @@ class TJGdata {
 
   // ---- output buffer and attribute commands: each sends its line only when the host lacks the value
   void SendMem(std::u16string_view s);    // sends `s` as it is, line breaks taken out
+  void ReserveMem(int32_t lines);         // room for that many more lines at once (a hint; see CommandBuffer)
   void S_Init();                          // from reading to writing: forgets what was sent, so all goes again
   void S_Comment(std::u16string_view s);  // sends "h#" and a message that the host shows
   void S_Area();                          // sends back the host's area "hn" AreaX1 .. AreaY2
@@ -494,12 +495,14 @@ bool LooksLikeTransferFile(std::string_view bytes);
 // A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the array
 // to the same multiple of 1000, so that an append never writes past its end. `room`, when known, bounds the
 // entries still to come: their storage is then reserved at once.
+inline size_t ChunkedLength(size_t count) {
+  return (count + 999) / 1000 * 1000;
+}
 template <typename T>
 inline void GrowChunked(std::vector<T>& array, int32_t count, size_t room = 0) {
   if (count % 1000 != 1 && array.size() >= static_cast<size_t>(count)) return;
-  const auto chunks = [](size_t n) { return (n + 999) / 1000 * 1000; };
-  const size_t length = chunks(static_cast<size_t>(count));
-  if (length > array.capacity() && room > 0) array.reserve(chunks(static_cast<size_t>(count) + room));
+  const size_t length = ChunkedLength(static_cast<size_t>(count));
+  if (length > array.capacity() && room > 0) array.reserve(ChunkedLength(static_cast<size_t>(count) + room));
   array.resize(length);
 }
 

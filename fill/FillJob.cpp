@@ -37,6 +37,7 @@ TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>
 
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
                      const std::vector<TTriangleField>& pz) {
+  jg.ReserveMem(pn + 8);  // the solids and the few lines around them
   if (jg.Zusun) jg.SendMem(u"bz");
   // The solids go onto the host's current layer group and layer.
   jg.S_LGrp(jg.CurLGrp);
