@@ -320,6 +320,14 @@ TEST(CommandBuffer, GrowsInChunksOfAThousand) {
   EXPECT_EQ(jg.t_Mem.size(), 2000u);
   EXPECT_EQ(N(jg.t_Mem[1000]), "y");
   EXPECT_TRUE(jg.t_Mem[1001].empty());
+
+  // Room made beforehand changes no length, and the lines that fill it are never moved.
+  jg.ReserveMem(2500);
+  const std::u16string* first = jg.t_Mem.data();
+  for (int i = 0; i < 2500; ++i) jg.SendMem(u"z");
+  EXPECT_EQ(jg.t_MemN, 3501);
+  EXPECT_EQ(jg.t_Mem.size(), 4000u);
+  EXPECT_EQ(jg.t_Mem.data(), first);
 }
 
 TEST(ColourTables, DisplayColours) {
