@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of Vokta: native unit tests, the Windows build's unit tests under Wine, the sanitizer build,
 # and the stages below. Installs what it needs first. Usage: scripts/test.sh [stage...]
-# Stages: native windows sanitize e2e fuzz (default: all of them).
+# Stages: native windows sanitize tsan e2e fuzz (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -30,6 +30,13 @@ stage_sanitize() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
 }
 
+# The tests that run the triangle search on several threads, under ThreadSanitizer.
+stage_tsan() {
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$jobs" --target test_triangle_search
+  TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -R '^test_triangle_search$'
+}
+
 # The real vokta.exe under Wine in a private X server, its answers compared with the native library's.
 stage_e2e() {
   cmake --preset native >/dev/null
@@ -46,7 +53,7 @@ stage_fuzz() {
 }
 
 stages=("$@")
-((${#stages[@]})) || stages=(native windows sanitize e2e fuzz)
+((${#stages[@]})) || stages=(native windows sanitize tsan e2e fuzz)
 for stage in "${stages[@]}"; do
   echo "==> $stage"
   "stage_$stage"
