@@ -486,6 +486,7 @@ class TLineIndex {
 
  private:
   static constexpr int kMostParts = 4;
+  static constexpr int32_t kFillAhead = 16;
 
   // Two passes over the lines: one counts the entries of every bucket, the other writes them. Working out
   // the buckets twice costs less than keeping them for every line in between. The lines are split into
@@ -521,6 +522,10 @@ class TLineIndex {
       std::vector<Bound>& place = table(p);
       for (int32_t i = first(p + 1); i-- > first(p);) {
         if (esc.Pressed()) return false;
+        // The places of a line kFillAhead lines on are read now, so that they are at hand when it comes.
+        if (i - kFillAhead >= first(p)) {
+          ForEachBucket(lines, i - kFillAhead, [&](size_t b, int32_t, const TSide&) { Touch(place[b]); });
+        }
         ForEachBucket(lines, i, [&](size_t b, int32_t entry, const TSide& side) {
           const Bound at = --place[b];
           line_[at] = entry;
