@@ -69,8 +69,9 @@ std::optional<std::string_view> NextLine(std::string_view bytes, size_t& at);
 // file with a byte-order mark, or one in a code page that does not allow that is decoded whole first.
 class TextLineReader {
  public:
-  // Learning whether the code page allows it takes about as long as decoding this many bytes at once.
-  static constexpr size_t kByLineFrom = size_t{1} << 18;
+  // Learning whether the code page allows it (once per process) costs about a millisecond, about what
+  // decoding this many bytes at once into fresh memory costs more than decoding them a line at a time.
+  static constexpr size_t kByLineFrom = size_t{1} << 19;
 
   explicit TextLineReader(std::string bytes);
   TextEncoding Encoding() const { return encoding_; }
