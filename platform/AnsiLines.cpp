@@ -50,6 +50,11 @@ bool BreakEndsCharacter(char byte) {
   return true;
 }
 
+// A line decoded alone gives the characters that the whole file's decoding gives for it when the decoder
+// reads characters left to right, each from its own bytes (keeping nothing back and no state from one to
+// the next), and a CR or LF is always a character of its own that ends whatever began before it. Asked byte
+// by byte, and for every byte that begins a longer character, byte pair by byte pair; a code page with
+// characters of three bytes or more is not looked into and keeps the whole-file decoding.
 internal::AnsiLineRules LearnAnsiLines() {
   internal::AnsiLineRules rules{true, true};
   std::u16string out;

@@ -75,7 +75,7 @@ inline FileResult Failure(FileStatus status, std::string systemText = {}) {
 }
 
 // ---- the ANSI code page, a line at a time
-// How the ANSI code page's decoder takes `bytes` when nothing follows them.
+// How the ANSI code page's decoder takes `bytes` (not empty) when nothing follows them.
 enum class AnsiPiece {
   Character,   // all bytes taken as whole characters; `out` holds what they decode to
   Invalid,     // no byte taken: the first one begins no character that these bytes could complete
@@ -88,7 +88,7 @@ void AnsiToUtf16Into(std::string_view bytes, std::u16string& out);
 // Names the ANSI code page in use: a new value whenever it may have changed; never 0.
 uint32_t AnsiCodePageId();
 
-// What the ANSI code page in use allows.
+// What the ANSI code page in use allows; AnsiLines learns it once per code page.
 struct AnsiLineRules {
   // Decoding each line by itself, split at the bytes CR and LF, gives what decoding the whole file and then
   // splitting it gives, and a line never decodes to more code units than it has bytes.
