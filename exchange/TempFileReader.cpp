@@ -98,15 +98,8 @@ int32_t ReadEntityPointNumber(std::u16string_view t0) {
 }
 
 // No shorter line makes an entity: a point ("pt", two coordinates) or a line of four tokens, the last one
-// empty after a trailing separator, both need six characters.
+// empty after a trailing separator, both need six characters (and so six stored bytes or code units).
 constexpr size_t kShortestEntityLine = 6;
-
-size_t LinesThatMayMakeEntities(std::u16string_view text) {
-  size_t lines = 0;
-  for (size_t at = 0; const auto line = platform::NextLine(text, at);)
-    lines += line->size() >= kShortestEntityLine;
-  return lines;
-}
 
 }  // namespace
 
@@ -123,9 +116,17 @@ void TLineTokens::Split(std::u16string_view line) {
   const auto append = [&](char16_t c) {
     if (slot < kSlots) out[n++] = c;
   };
-  for (const char16_t c : line) {
-    // Only spaces, tabs, quotation marks, equals signs and control characters are special; every other code
-    // unit, surrogates included, is copied unchanged, so a surrogate pair stays together.
+  // Only spaces, tabs, quotation marks, equals signs and control characters are special; every other code
+  // unit, surrogates included, is copied unchanged, so a surrogate pair stays together.
+  const auto ordinary = [](char16_t c) { return c > u'"' && c != u'='; };
+  const char16_t* p = line.data();
+  const char16_t* const end = p + line.size();
+  while (p != end) {
+    if (!literal && slot < kSlots) {
+      while (p != end && ordinary(*p)) out[n++] = *p++;  // the run of a token at once
+      if (p == end) break;
+    }
+    const char16_t c = *p++;
     if (c < u' ') {
       if (c == u'\t' && !literal && n > tokenStart) {
         ends_[slot++] = n;
@@ -174,18 +175,17 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 bool TJGdata::ReadTempBytes(std::string bytes) {
   MojiCode = false;
   try {
-    const platform::TextFile file = platform::DecodeTextBytes(bytes);
-    std::string().swap(bytes);  // the text replaces the bytes
-    MojiCode = file.encoding == platform::TextEncoding::Utf8Bom;
+    platform::TextLineReader lines(std::move(bytes));
+    MojiCode = lines.Encoding() == platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
     // Line by line: a file of many short lines costs no list of them. Once the model holds a chunk of
-    // entities, the lines left are counted, before any array can outgrow its first chunk.
+    // entities, the lines left that may make one are counted, before any array can outgrow its first chunk.
     bool roomCounted = false;
-    for (size_t at = 0; const auto line = platform::NextLine(file.text, at);) {
+    while (const auto line = lines.Next()) {
       ParseTempLine(*line, tokens);
-      if (roomCounted && line->size() >= kShortestEntityLine) --readRoom_;
+      if (roomCounted && lines.StoredLength() >= kShortestEntityLine) --readRoom_;
       if (!roomCounted && EntN >= 1000) {
-        readRoom_ = LinesThatMayMakeEntities(std::u16string_view(file.text).substr(at));
+        readRoom_ = lines.LinesLeftOfAtLeast(kShortestEntityLine);
         roomCounted = true;
       }
     }

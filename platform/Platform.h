@@ -60,6 +60,39 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text);
 // The same lines one at a time: the line that begins at `at`, after which `at` is past its break; nothing
 // once the text is used up.
 std::optional<std::u16string_view> NextLine(std::u16string_view text, size_t& at);
+// The same for bytes: breaks at the bytes CR LF, CR and LF.
+std::optional<std::string_view> NextLine(std::string_view bytes, size_t& at);
+
+// A text file's lines one at a time, each as NextLine gives it from the whole file decoded by
+// DecodeTextBytes. A file in the ANSI code page of kByLineFrom bytes or more, where the code page lets its
+// line breaks be found in the bytes, is decoded a line at a time into one reused buffer; a smaller file, a
+// file with a byte-order mark, or one in a code page that does not allow that is decoded whole first.
+class TextLineReader {
+ public:
+  // Learning whether the code page allows it (once per process) costs about a millisecond, about what
+  // decoding this many bytes at once into fresh memory costs more than decoding them a line at a time.
+  static constexpr size_t kByLineFrom = size_t{1} << 19;
+
+  explicit TextLineReader(std::string bytes);
+  TextEncoding Encoding() const { return encoding_; }
+  // The next line, valid until the next call; nothing once the file is used up.
+  std::optional<std::u16string_view> Next();
+  // The length of the line Next gave last as it is stored: in bytes when the file is decoded a line at a
+  // time, else in code units. Never less than the line's length in code units.
+  size_t StoredLength() const { return storedLength_; }
+  // How many of the lines that Next has not given yet have a StoredLength of at least `length`.
+  size_t LinesLeftOfAtLeast(size_t length) const;
+
+ private:
+  std::string bytes_;    // the file, when it is decoded a line at a time
+  std::u16string text_;  // the whole file decoded, otherwise
+  std::u16string line_;  // the line decoded last
+  size_t at_ = 0;        // where the next line begins, in bytes_ or text_
+  size_t storedLength_ = 0;
+  TextEncoding encoding_ = TextEncoding::Ansi;
+  bool byLine_ = false;      // decoded a line at a time
+  bool widenAscii_ = false;  // a line of ASCII bytes is the same characters
+};
 // Writes `lines`, each followed by CR LF, as UTF-8 with a byte-order mark (Utf8Bom) or in the ANSI code page
 // without one (Ansi), as EncodeLines does. The file is replaced atomically: written to a temporary file
 // beside it, flushed and renamed over it. On failure whatever was written is removed and the old file, if

@@ -74,6 +74,33 @@ inline FileResult Failure(FileStatus status, std::string systemText = {}) {
   return FileResult{status, std::move(systemText)};
 }
 
+// ---- the ANSI code page, a line at a time
+// How the ANSI code page's decoder takes `bytes` (not empty) when nothing follows them.
+enum class AnsiPiece {
+  Character,   // all bytes taken as whole characters; `out` holds what they decode to
+  Invalid,     // no byte taken: the first one begins no character that these bytes could complete
+  Incomplete,  // no byte taken: a character begins that needs more bytes
+  Unusual,     // anything else (some bytes taken, or a code page whose characters the system cannot tell)
+};
+AnsiPiece DecodeAnsiAlone(std::string_view bytes, std::u16string& out);
+// AnsiToUtf16 into `out`, which it replaces.
+void AnsiToUtf16Into(std::string_view bytes, std::u16string& out);
+// Names the ANSI code page in use: a new value whenever it may have changed; never 0.
+uint32_t AnsiCodePageId();
+
+// What the ANSI code page in use allows; AnsiLines learns it once per code page.
+struct AnsiLineRules {
+  // Decoding each line by itself, split at the bytes CR and LF, gives what decoding the whole file and then
+  // splitting it gives, and a line never decodes to more code units than it has bytes.
+  bool linesAlone = false;
+  // Every byte 00 to 7F decodes to the character of the same number.
+  bool asciiIsIdentity = false;
+};
+AnsiLineRules AnsiLines();
+// Decodes one line (without its break) into `out`, which it replaces: as AnsiToUtf16, directly when every
+// byte is ASCII and `widenAscii`.
+void DecodeAnsiLine(std::string_view line, bool widenAscii, std::u16string& out);
+
 // EncodeLines in two parts, for an encoding done a run of lines at a time: the byte-order mark the
 // encoding starts with (none for Ansi), then the lines.
 void AppendByteOrderMark(TextEncoding encoding, std::string& out);

@@ -221,7 +221,9 @@ class AnsiConverter {
     std::lock_guard<std::mutex> lock(mutex_);
     Close();
     name_ = name;
+    ++id_;
   }
+  uint32_t id() const { return id_; }
   iconv_t decoder() const { return decoder_; }
   iconv_t encoder() const { return encoder_; }
 
@@ -251,7 +253,8 @@ class AnsiConverter {
   }
 
   std::mutex mutex_;
-  std::string name_;  // set by tests; empty: the environment's
+  std::string name_;             // set by tests; empty: the environment's
+  std::atomic<uint32_t> id_{1};  // changes with the code page
   bool opened_ = false;
   iconv_t decoder_ = reinterpret_cast<iconv_t>(-1);
   iconv_t encoder_ = reinterpret_cast<iconv_t>(-1);
@@ -393,8 +396,8 @@ FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes&
 
 // A byte the code page cannot decode becomes one U+FFFD and decoding goes on with the next byte, so a
 // broken double-byte character costs one replacement per byte and a line break behind it survives.
-std::u16string AnsiToUtf16(std::string_view bytes) {
-  std::u16string out(bytes.size(), u'\0');
+void internal::AnsiToUtf16Into(std::string_view bytes, std::u16string& out) {
+  out.resize(bytes.size());
   AnsiConverter& converter = Converter();
   const auto lock = converter.Lock();
   const auto replaceByte = [](std::string_view, std::u16string& text, size_t& used) {
@@ -405,11 +408,48 @@ std::u16string AnsiToUtf16(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       out[i] = static_cast<unsigned char>(bytes[i]) < 0x80 ? static_cast<char16_t>(bytes[i]) : u'\uFFFD';
     }
-    return out;
+    return;
   }
   Convert(converter.decoder(), bytes, out, replaceByte);
+}
+
+std::u16string AnsiToUtf16(std::string_view bytes) {
+  std::u16string out;
+  internal::AnsiToUtf16Into(bytes, out);
   if (out.capacity() > 2 * out.size() + 64) out.shrink_to_fit();
   return out;
+}
+
+internal::AnsiPiece internal::DecodeAnsiAlone(std::string_view bytes, std::u16string& out) {
+  out.clear();
+  AnsiConverter& converter = Converter();
+  const auto lock = converter.Lock();
+  const iconv_t cd = converter.decoder();
+  if (cd == reinterpret_cast<iconv_t>(-1)) {  // only ASCII converts
+    if (static_cast<unsigned char>(bytes[0]) >= 0x80) return AnsiPiece::Invalid;
+    if (bytes.size() > 1) return AnsiPiece::Unusual;
+    out.push_back(static_cast<char16_t>(bytes[0]));
+    return AnsiPiece::Character;
+  }
+  char16_t units[16];
+  char* source = const_cast<char*>(bytes.data());
+  size_t sourceLeft = bytes.size();
+  char* target = reinterpret_cast<char*>(units);
+  size_t targetLeft = sizeof units;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const size_t result = iconv(cd, &source, &sourceLeft, &target, &targetLeft);
+  const int error = errno;
+  out.assign(units, (sizeof units - targetLeft) / sizeof(char16_t));
+  if (result != static_cast<size_t>(-1) && sourceLeft == 0) return AnsiPiece::Character;
+  if (result == static_cast<size_t>(-1) && sourceLeft == bytes.size() && out.empty()) {
+    if (error == EILSEQ) return AnsiPiece::Invalid;
+    if (error == EINVAL) return AnsiPiece::Incomplete;
+  }
+  return AnsiPiece::Unusual;
+}
+
+uint32_t internal::AnsiCodePageId() {
+  return Converter().id();
 }
 
 // A character the code page lacks, and a lone surrogate, becomes one "?".

@@ -437,13 +437,37 @@ FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes&
 
 // A byte that starts no valid character becomes one U+FFFD and decoding goes on with the next byte, so a
 // broken double-byte character costs one replacement per byte and a line break behind it survives.
-std::u16string AnsiToUtf16(std::string_view bytes) {
+void internal::AnsiToUtf16Into(std::string_view bytes, std::u16string& out) {
   const UINT codePage = AnsiCodePage();
-  if (codePage == CP_UTF8) return Utf8ToUtf16(bytes);
-  std::u16string out;
+  if (codePage == CP_UTF8) {
+    out = Utf8ToUtf16(bytes);
+    return;
+  }
+  out.clear();
   out.reserve(bytes.size() + 4);
   DecodePieces(codePage, bytes, kLargePiece, out);
+}
+
+std::u16string AnsiToUtf16(std::string_view bytes) {
+  std::u16string out;
+  internal::AnsiToUtf16Into(bytes, out);
   return out;
+}
+
+// The system tells the lead bytes of double-byte code pages only; a code page with longer characters (and
+// UTF-8, decoded here by Utf8ToUtf16) is Unusual.
+internal::AnsiPiece internal::DecodeAnsiAlone(std::string_view bytes, std::u16string& out) {
+  out.clear();
+  const UINT codePage = AnsiCodePage();
+  CPINFO info{};
+  if (codePage == CP_UTF8 || !GetCPInfo(codePage, &info) || info.MaxCharSize > 2) return AnsiPiece::Unusual;
+  if (DecodeWhole(codePage, bytes, out)) return AnsiPiece::Character;
+  const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[0]));
+  return bytes.size() == 1 && lead ? AnsiPiece::Incomplete : AnsiPiece::Invalid;
+}
+
+uint32_t internal::AnsiCodePageId() {
+  return AnsiCodePage();
 }
 
 // A character the code page lacks becomes "?" (no best-fit look-alikes: what is written reads back as is).

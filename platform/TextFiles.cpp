@@ -2,8 +2,10 @@
 // Portable; the OS parts supply reading and the atomic write.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -73,6 +75,74 @@ uint64_t Mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
+TextEncoding EncodingByMark(std::string_view bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) return TextEncoding::Utf8Bom;
+  if (StartsWith(bytes, "\xFF\xFE")) return TextEncoding::Utf16LE;
+  if (StartsWith(bytes, "\xFE\xFF")) return TextEncoding::Utf16BE;
+  return TextEncoding::Ansi;
+}
+
+// The text of `bytes` in `encoding`, without its byte-order mark.
+std::u16string DecodeAfterMark(std::string_view bytes, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8Bom:
+      return Utf8ToUtf16(bytes.substr(3));
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      return Utf16BytesToUtf16(bytes.substr(2), encoding == TextEncoding::Utf16BE);
+    case TextEncoding::Ansi:
+      break;
+  }
+  return AnsiToUtf16(bytes);
+}
+
+// The first CR or LF from `p` on, or `end`.
+template <typename Char>
+const Char* FindBreak(const Char* p, const Char* end) {
+  while (p != end && *p != Char('\r') && *p != Char('\n')) ++p;
+  return p;
+}
+
+// The same for bytes, eight at a time: in a word, the high bit of each byte that is CR or LF is set.
+const char* FindBreak(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const auto zeroBytes = [](uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
+  for (; end - p >= 8; p += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    const uint64_t breaks = zeroBytes(word ^ ('\r' * kOnes)) | zeroBytes(word ^ ('\n' * kOnes));
+    if (breaks != 0) {
+      const int bits =
+          std::endian::native == std::endian::little ? std::countr_zero(breaks) : std::countl_zero(breaks);
+      return p + bits / 8;
+    }
+  }
+  return FindBreak<char>(p, end);
+}
+
+// The line that begins at `at`: it ends before the first CR or LF; a CR LF pair is one break.
+template <typename Char>
+std::optional<std::basic_string_view<Char>> NextLineOf(std::basic_string_view<Char> text, size_t& at) {
+  const size_t size = text.size();
+  if (at >= size) return std::nullopt;
+  const Char* const begin = text.data() + at;
+  const Char* const end = text.data() + size;
+  const Char* const p = FindBreak(begin, end);
+  const size_t length = static_cast<size_t>(p - begin);
+  at += length;
+  if (p != end) at += *p == Char('\r') && p + 1 != end && p[1] == Char('\n') ? 2 : 1;
+  return std::basic_string_view<Char>(begin, length);
+}
+
+// How many lines of `text` from `at` on are at least `length` long.
+template <typename Char>
+size_t CountLinesOfAtLeast(std::basic_string_view<Char> text, size_t at, size_t length) {
+  size_t lines = 0;
+  while (const auto line = NextLineOf(text, at)) lines += line->size() >= length;
+  return lines;
+}
+
 }  // namespace
 
 FileResult LastFileResult() {
@@ -107,17 +177,8 @@ std::string FileResultText(const FileResult& result) {
 
 TextFile DecodeTextBytes(std::string_view bytes) {
   TextFile file;
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) {
-    file.encoding = TextEncoding::Utf8Bom;
-    file.text = Utf8ToUtf16(bytes.substr(3));
-  } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
-    const bool bigEndian = bytes[0] == '\xFE';
-    file.encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-    file.text = Utf16BytesToUtf16(bytes.substr(2), bigEndian);
-  } else {
-    file.encoding = TextEncoding::Ansi;
-    file.text = AnsiToUtf16(bytes);
-  }
+  file.encoding = EncodingByMark(bytes);
+  file.text = DecodeAfterMark(bytes, file.encoding);
   return file;
 }
 
@@ -140,13 +201,42 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
 }
 
 std::optional<std::u16string_view> NextLine(std::u16string_view text, size_t& at) {
-  const size_t size = text.size();
-  if (at >= size) return std::nullopt;
-  const size_t start = at;
-  size_t end = start;
-  while (end != size && text[end] != u'\r' && text[end] != u'\n') ++end;
-  at = end == size ? size : end + (text[end] == u'\r' && end + 1 != size && text[end + 1] == u'\n' ? 2 : 1);
-  return text.substr(start, end - start);
+  return NextLineOf(text, at);
+}
+
+std::optional<std::string_view> NextLine(std::string_view bytes, size_t& at) {
+  return NextLineOf(bytes, at);
+}
+
+TextLineReader::TextLineReader(std::string bytes) : encoding_(EncodingByMark(bytes)) {
+  if (encoding_ == TextEncoding::Ansi && bytes.size() >= kByLineFrom) {
+    const internal::AnsiLineRules rules = internal::AnsiLines();
+    byLine_ = rules.linesAlone;
+    widenAscii_ = rules.asciiIsIdentity;
+  }
+  if (byLine_) {
+    bytes_ = std::move(bytes);
+  } else {
+    text_ = DecodeAfterMark(bytes, encoding_);
+  }
+}
+
+std::optional<std::u16string_view> TextLineReader::Next() {
+  if (!byLine_) {
+    const auto line = NextLineOf(std::u16string_view(text_), at_);
+    if (line) storedLength_ = line->size();
+    return line;
+  }
+  const auto line = NextLineOf(std::string_view(bytes_), at_);
+  if (!line) return std::nullopt;
+  storedLength_ = line->size();
+  internal::DecodeAnsiLine(*line, widenAscii_, line_);
+  return std::u16string_view(line_);
+}
+
+size_t TextLineReader::LinesLeftOfAtLeast(size_t length) const {
+  return byLine_ ? CountLinesOfAtLeast(std::string_view(bytes_), at_, length)
+                 : CountLinesOfAtLeast(std::u16string_view(text_), at_, length);
 }
 
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,

@@ -313,15 +313,107 @@ TEST(SplitLines, BreaksAtCrLfCrAndLfWithoutAnEmptyLastLine) {
       {u"a\r\n\r\n", {u"a", u""}},
       {u" \t\r\n\x0B", {u" \t", u"\x0B"}},
       {std::u16string(u"a\0b\nc", 5), {std::u16string(u"a\0b", 3), u"c"}},
+      {u"0123456789abcdef\r\n0123456\n01234567\r89", {u"0123456789abcdef", u"0123456", u"01234567", u"89"}},
   };
   for (const auto& c : cases) {
     const auto lines = platform::SplitLines(c.text);
     EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.end()), c.lines) << N(c.text);
+    // The same text as bytes breaks at the same places.
+    const std::string bytes(c.text.begin(), c.text.end());
+    std::vector<std::u16string> byteLines;
+    for (size_t at = 0; const auto line = platform::NextLine(std::string_view(bytes), at);)
+      byteLines.emplace_back(line->begin(), line->end());
+    EXPECT_EQ(byteLines, c.lines) << N(c.text);
   }
   const std::u16string text = u"ab\r\ncd";
   const auto lines = platform::SplitLines(text);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].data(), text.data() + 4);  // views into the text, not copies
+}
+
+// ---- reading a file a line at a time -------------------------------------------------------------------
+
+// Lines of padding before `tail` that make a file in the ANSI code page large enough to be read a line at a
+// time.
+constexpr std::string_view kPaddingLine = "lg0 pad\r\n";
+constexpr size_t kPaddingLines = platform::TextLineReader::kByLineFrom / kPaddingLine.size() + 1;
+
+std::string Padded(std::string_view tail) {
+  std::string bytes;
+  for (size_t i = 0; i < kPaddingLines; ++i) bytes += kPaddingLine;
+  return bytes.append(tail);
+}
+
+// The lines that TextLineReader gives and those of the whole file decoded, from line `first` on.
+std::vector<std::u16string> ReadLines(const std::string& bytes, size_t first) {
+  platform::TextLineReader reader(bytes);
+  std::vector<std::u16string> lines;
+  for (size_t i = 0; const auto line = reader.Next(); ++i) {
+    EXPECT_GE(reader.StoredLength(), line->size());
+    if (i >= first) lines.emplace_back(*line);
+  }
+  return lines;
+}
+std::vector<std::u16string> WholeLines(const std::string& bytes, size_t first) {
+  const platform::TextFile file = platform::DecodeTextBytes(bytes);
+  const auto lines = platform::SplitLines(file.text);
+  return std::vector<std::u16string>(lines.begin() + static_cast<ptrdiff_t>(std::min(first, lines.size())),
+                                     lines.end());
+}
+
+TEST(TextLineReader, GivesTheLinesOfTheWholeDecodedFileInEveryCodePage) {
+  const std::string ansi[] = {
+      "",
+      "hs 1 2\\ ~\r\nlg0",                         // 5C and 7E; no break at the end
+      "ly \x95\x5C\x83\x5C 12.5\r\n\x81\x60\r\n",  // trail bytes 5C, the tilde pair
+      "a\x82\r\nb\x82\nc\x82\rd\x82",              // a lead byte cut off by each break and the end
+      "a\rb\nc\r\n\r\n\n\rd\n\n",                  // bare CR, bare LF, empty lines
+      std::string("a\0b\r\n\0", 6),                // NULs
+      "\x80\xA0\xFD\xFE\xFF\x81\x20x\x81\r\n",     // bytes that begin no character
+      "\xB1\xDF \xE9\xE0 \xA4\xA2\x8E\xA1\r\n",    // katakana; Latin, Hangul, ... elsewhere
+      "\xE0\r\n\xE9\n\xE0",                        // a letter that may combine, before a break
+      "\x1B$B\x30\x21\r\n\x30\x21\x1B(B\r\n",      // a shift of state across a break
+  };
+  const std::string marked[] = {
+      "\xEF\xBB\xBFlyn\xE8\xA1\xA8\r\nb\xE8\r\n",             // UTF-8, a cut sequence
+      std::string("\xFF\xFEl\0y\0\r\0\n\0\x68\x88\r\0", 14),  // UTF-16LE
+      std::string("\xFE\xFF\0l\0\n\xD8\x3D", 8),              // UTF-16BE, a lone surrogate
+  };
+  std::vector<std::string> codePages = {"CP932", "CP1252", "CP936", "CP949", "CP950", "CP1258"};
+#ifndef _WIN32
+  // Code pages whose lines cannot all be found in the bytes, or decoded alone: stateful, buffering, wider.
+  codePages.insert(codePages.end(), {"SHIFT_JIS", "EUC-JP", "GB18030", "UTF-8", "UTF-16", "ISO-2022-JP",
+                                     "CP1255", "BIG5-HKSCS"});
+#endif
+  for (const std::string& name : codePages) {
+    const AnsiCodePage codePage(name);
+    for (const std::string& tail : ansi) {
+      const std::string bytes = Padded(tail);
+      EXPECT_EQ(ReadLines(bytes, kPaddingLines), WholeLines(bytes, kPaddingLines))
+          << name << " " << testing::PrintToString(tail);
+      EXPECT_EQ(ReadLines(tail, 0), WholeLines(tail, 0)) << name << " " << testing::PrintToString(tail);
+    }
+    for (const std::string& bytes : marked) {
+      EXPECT_EQ(ReadLines(bytes, 0), WholeLines(bytes, 0)) << name << " " << testing::PrintToString(bytes);
+    }
+  }
+}
+
+TEST(TextLineReader, ReadsAnAnsiFileByItsBytesAndCountsTheLinesLeftAsStored) {
+  const AnsiCodePage cp932("CP932");
+  platform::TextLineReader ansi(Padded("\x95\x5C\x83\x5C\r\nabcdef\nab\r\x95\x5C\x83\x5C\x95\x5C"));
+  for (size_t i = 0; i < kPaddingLines; ++i) ansi.Next();
+  EXPECT_EQ(ansi.LinesLeftOfAtLeast(4), 3u);
+  EXPECT_EQ(ansi.Next(), U("表ソ"));
+  EXPECT_EQ(ansi.StoredLength(), 4u);  // bytes: the file is read a line at a time
+  EXPECT_EQ(ansi.LinesLeftOfAtLeast(6), 2u);
+  EXPECT_EQ(ansi.Encoding(), TextEncoding::Ansi);
+
+  platform::TextLineReader utf8("\xEF\xBB\xBF\xE8\xA1\xA8\xE8\xA1\xA8\nabc");
+  EXPECT_EQ(utf8.LinesLeftOfAtLeast(2), 2u);
+  EXPECT_EQ(utf8.Next(), U("表表"));
+  EXPECT_EQ(utf8.StoredLength(), 2u);  // code units
+  EXPECT_EQ(utf8.Encoding(), TextEncoding::Utf8Bom);
 }
 
 // ---- files ---------------------------------------------------------------------------------------------
