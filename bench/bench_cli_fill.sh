@@ -6,7 +6,7 @@
 # include starting a process, which is part of what the host waits for; the processor times (resolution
 # 0.01 s) are shown beside them. Then the growth from 300,000 to 1,000,000 lines, the doubled surface against
 # the single one and, when perf is installed, the share of each phase of the largest fill (sampled with call
-# graphs: reading and decoding the file, parsing its lines, the search, queueing the answer, encoding and
+# graphs: reading the file, decoding and parsing its lines, the search, queueing the answer, encoding and
 # saving it).
 # Usage: bench/bench_cli_fill.sh [VOKTA_CLI] [LINES...]
 #        (default: build/bench/cli/vokta-cli, 30000 300000 1000000; the next-to-largest size is also doubled)
@@ -110,14 +110,14 @@ phases() {
   echo "== phases of the $2 fill (share of the process's samples)"
   perf report -i "$work/perf.data" --children --stdio -g none --percent-limit 0 2>/dev/null | awk '
     { share = $1; sub(/%/, "", share) }
-    / platform::LoadTextFile$/ { load = share }
+    / platform::ReadFileBytes$/ { load = share }
     / TJGdata::OpenTempFile$/ { open = share }
     / SearchForFill$/ { search = share }
     / QueueFillAnswer$/ { queue = share }
     / WriteAnswer$/ { save = share }
     END {
-      printf "%-34s %6.1f %%\n", "read and decode the file", load
-      printf "%-34s %6.1f %%\n", "parse the lines", open - load
+      printf "%-34s %6.1f %%\n", "read the file and the old answer", load
+      printf "%-34s %6.1f %%\n", "decode and parse its lines", open - load
       printf "%-34s %6.1f %%\n", "search", search
       printf "%-34s %6.1f %%\n", "queue the answer", queue
       printf "%-34s %6.1f %%\n", "encode and save the answer", save
