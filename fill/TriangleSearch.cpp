@@ -15,12 +15,9 @@
 //   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the
 //   duplicate test usually reads one place. Whether an equal triangle exists does not depend on the order of
 //   comparing.
-// - A candidate that an earlier first side met with the same bits is not tested again: the test would
-//   reject it (TFinder::MetBefore says why). On a surface that spares two candidates in three.
 // - What first side i closes does not depend on the triangles stored before it; only the duplicate test
 //   does. On a large model, threads find the triangles of blocks of first sides at once, and one thread
-//   tests and stores them block after block, in the loop's order (TBlocks). The index is filed on as many
-//   threads, each taking a run of the lines.
+//   tests and stores them block after block, in the loop's order (TBlocks).
 #include "fill/TriangleSearch.h"
 
 #include <algorithm>
@@ -361,36 +358,11 @@ class TLineRoles {
   size_t distinct_ = 0;
 };
 
-// ---- work in parts ----------------------------------------------------------------------------------------
-
-// Runs work(p, esc) for p = 0 .. parts - 1, part 0 on the calling thread and each other one on a thread of
-// its own (on the calling thread too when no thread can be started); true when every part ran out.
-template <class Work>
-bool RunInParts(int parts, std::atomic<bool>& escHeld, Work&& work) {
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(parts));
-  std::vector<char> ok(static_cast<size_t>(parts), 0);  // not vector<bool>: each part writes its own byte
-  auto run = [&](int p) {
-    TEscWatch esc(escHeld);
-    ok[static_cast<size_t>(p)] = work(p, esc);
-  };
-  for (int p = 1; p < parts; ++p) {
-    try {
-      threads.emplace_back(run, p);
-    } catch (const std::system_error&) {
-      run(p);
-    }
-  }
-  run(0);
-  for (std::thread& t : threads) t.join();
-  return std::all_of(ok.begin(), ok.end(), [](char o) { return o != 0; });
-}
-
 // ---- the line index ---------------------------------------------------------------------------------------
 
 // The bucket bounds: bucket b holds the entries At(b) .. At(b + 1) - 1. They are kept in 32 bits, which
-// halves their table, unless there can be more entries than that counts (wideFrom is 2^32 but in the
-// tests), which takes over 200 million lines.
+// halves their table, unless there are more entries than that counts (wideFrom is 2^32 but in the tests),
+// which takes over 200 million lines.
 class TBounds {
  public:
   void Reset(size_t buckets, size_t entries, uint64_t wideFrom) {
@@ -431,14 +403,16 @@ class TLineIndex {
   TLineIndex(int32_t lines, const TCells& cells, uint64_t wideBoundsFrom)
       : cells_(cells), roles_(cells), buckets_(lines), wideBoundsFrom_(wideBoundsFrom) {}
 
-  // Files the lines on `threads` threads; false when Esc was held.
-  bool Build(const TLineView& lines, int threads, std::atomic<bool>& escHeld, TEscWatch& esc) {
+  // False when Esc was held.
+  bool Build(const TLineView& lines, TEscWatch& esc) {
     if (!roles_.Assign(lines, esc)) return false;
-    start_.Reset(buckets_.Count(), kMostEntriesPerLine * static_cast<uint64_t>(lines.Count()),
-                 wideBoundsFrom_);
-    // Each part beyond the first counts in a bucket table of its own.
-    const int parts = std::clamp(threads, 1, kMostParts);
-    return start_.Visit([&](auto& start) { return Fill(start, lines, parts, escHeld); });
+    std::vector<TFiling> filing;
+    if (!Collect(lines, esc, filing)) return false;
+    // Left unset: every entry is written by Fill.
+    side_.reset(new TSide[filing.size()]);
+    line_.reset(new int32_t[filing.size()]);
+    start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
+    return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
   }
 
   // The entries among which every line with an end point matching c is found; none when c is not finite.
@@ -485,80 +459,53 @@ class TLineIndex {
   }
 
  private:
-  static constexpr int kMostParts = 4;
-  static constexpr int32_t kFillAhead = 16;
+  struct TFiling {
+    uint32_t bucket;
+    int32_t entry;  // the line number, or its complement
+  };
 
-  // Two passes over the lines: one counts the entries of every bucket, the other writes them. Working out
-  // the buckets twice costs less than keeping them for every line in between. The lines are split into
-  // `parts` consecutive runs, each counted and written by a thread of its own; in every bucket a run's
-  // entries follow those of the run before, so each bucket still holds its lines in ascending order. False
-  // when Esc was held.
+  // Sets the bounds and writes every entry; false when Esc was held.
   template <class Bound>
-  bool Fill(std::vector<Bound>& start, const TLineView& lines, int parts, std::atomic<bool>& escHeld) {
-    std::vector<std::vector<Bound>> more(static_cast<size_t>(parts - 1), std::vector<Bound>(start.size(), 0));
-    // Part p's count of each bucket, and then its place there, from the end backwards; part 0's table is
-    // `start`, which ends up holding the buckets' starts.
-    auto table = [&](int p) -> std::vector<Bound>& {
-      return p == 0 ? start : more[static_cast<size_t>(p - 1)];
-    };
-    auto first = [&](int p) { return static_cast<int32_t>(int64_t{lines.Count()} * p / parts); };
-    const bool counted = RunInParts(parts, escHeld, [&](int p, TEscWatch& esc) {
-      std::vector<Bound>& count = table(p);
-      for (int32_t i = first(p); i < first(p + 1); ++i) {
-        if (esc.Pressed()) return false;
-        ForEachBucket(lines, i, [&](size_t b, int32_t, const TSide&) { ++count[b]; });
-      }
-      return true;
-    });
-    if (!counted) return false;
-    Bound end = 0;
-    for (size_t b = 0; b < start.size(); ++b) {
-      for (int p = 0; p < parts; ++p) table(p)[b] = end += table(p)[b];
+  bool Fill(std::vector<Bound>& start, const std::vector<TFiling>& filing, const TLineView& lines,
+            TEscWatch& esc) {
+    for (const TFiling& f : filing) ++start[f.bucket];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
+    // starts.
+    for (size_t f = filing.size(); f-- > 0;) {
+      if (esc.Pressed()) return false;
+      const Bound at = --start[filing[f].bucket];
+      const int32_t entry = filing[f].entry;
+      line_[at] = entry;
+      side_[at] = lines.Side(entry >= 0 ? entry : ~entry);
     }
-    // Left unset: every entry is written below.
-    side_.reset(new TSide[end]);
-    line_.reset(new int32_t[end]);
-    return RunInParts(parts, escHeld, [&](int p, TEscWatch& esc) {
-      std::vector<Bound>& place = table(p);
-      for (int32_t i = first(p + 1); i-- > first(p);) {
-        if (esc.Pressed()) return false;
-        // The places of a line kFillAhead lines on are read now, so that they are at hand when it comes.
-        if (i - kFillAhead >= first(p)) {
-          ForEachBucket(lines, i - kFillAhead, [&](size_t b, int32_t, const TSide&) { Touch(place[b]); });
-        }
-        ForEachBucket(lines, i, [&](size_t b, int32_t entry, const TSide& side) {
-          const Bound at = --place[b];
-          line_[at] = entry;
-          side_[at] = side;
-        });
-      }
-      return true;
-    });
+    return true;
   }
 
-  // A point has at most two cells on each axis where its matches can lie (CellOf); room is left for three.
-  static constexpr size_t kMostEntriesPerLine = 2 * 3 * 3;
-
-  // Calls f(bucket, entry, side) once for every bucket line i is filed in: none unless it is a third side.
-  // The entry is the line's number, or its complement when it is not a second side.
-  template <class F>
-  void ForEachBucket(const TLineView& lines, int32_t i, F&& f) const {
-    const uint8_t role = roles_.Of(i);
-    if ((role & kThirdSide) == 0) return;
-    const int32_t entry = (role & kSecondSide) != 0 ? i : ~i;
-    const TSide side = lines.Side(i);
-    size_t filed[kMostEntriesPerLine];
-    size_t n = 0;
-    for (const T1pField& end : {side.Start(), side.End()}) {
-      TCorner(end, cells_).AnyReach(cells_, [&](uint64_t h) {
-        const size_t b = buckets_.Of(h);
-        if (std::find(filed, filed + n, b) == filed + n) {
-          filed[n++] = b;
-          f(b, entry, side);
-        }
-        return false;
-      });
+  // The buckets of every line that is a third side, in line order, each bucket once per line.
+  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
+    // Two per line, and a few more for the points near a cell's edge, filed twice.
+    filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      if (esc.Pressed()) return false;
+      const uint8_t role = roles_.Of(i);
+      if ((role & kThirdSide) == 0) continue;
+      const int32_t entry = (role & kSecondSide) != 0 ? i : ~i;
+      const TSide side = lines.Side(i);
+      const size_t first = filing.size();
+      for (int end = 0; end < 2; ++end) {
+        const TCorner c(end == 0 ? side.Start() : side.End(), cells_);
+        c.AnyReach(cells_, [&](uint64_t h) {
+          const auto b = static_cast<uint32_t>(buckets_.Of(h));
+          auto same = [b](const TFiling& f) { return f.bucket == b; };
+          if (std::none_of(filing.begin() + static_cast<ptrdiff_t>(first), filing.end(), same)) {
+            filing.push_back({b, entry});
+          }
+          return false;
+        });
+      }
     }
+    return true;
   }
 
   const TCells& cells_;
@@ -1179,9 +1126,7 @@ class TSearch {
     if (esc_.Pressed(0)) return false;
     // A count beyond the array would make the array's tail count as stored triangles.
     pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
-    const int32_t n = lines_.Count();
-    const int threads = ThreadsFor(n, thresholds_);
-    if (!index_.Build(lines_, threads, escHeld_, esc_)) return false;
+    if (!index_.Build(lines_, esc_)) return false;
     // A surface of n distinct lines holds about 2n/3 triangles; those stored before come on top. The
     // result's array is given room for them at once, so that it is not copied as it grows (room that stays
     // unused is never touched, and costs no memory but addresses).
@@ -1193,6 +1138,8 @@ class TSearch {
       const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
       if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
     }
+    const int32_t n = lines_.Count();
+    const int threads = ThreadsFor(n, thresholds_);
     return TBlocks(n, thresholds_.linesPerBlock, threads)
         .Run(
             threads, escHeld_, [this] { return TFinder(lines_, cells_, index_, warm_); },
