@@ -1,11 +1,10 @@
 // Arbitrary bytes as the transfer file, read from memory as OpenTempFile reads the file (decoding by
 // byte-order mark or the ANSI code page, lines, one token buffer reused from line to line); then what the
 // tool and a re-emitting tool do with the model: the triangle search (checked against the plain triple loop
-// on small models), the fill answer, re-emission of every entity, and the answer written to memory in both
-// encodings and read back.
+// on small models), the fill answer, re-emission of every entity (as it is or with attributes given), and the
+// answer written to memory (in UTF-8 or the ANSI code page) and read back.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,34 +13,10 @@
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PlainLoopCheck.h"
 #include "platform/Platform.h"
-#include "tests/LiteralSearch.h"
 
 namespace {
-
-// The plain triple loop stays quick up to this many lines; the fast search runs on every input.
-constexpr int32_t kOracleLines = 64;
-
-bool SameBits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool SameCorner(const T1pField& a, const T1pField& b) {
-  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && a.mode == b.mode;
-}
-
-// The fast search finds what the plain loop finds, triangle for triangle, in the same order, bit for bit.
-void CheckAgainstPlainLoop(const TJGdata& jg, int32_t pn, const std::vector<TTriangleField>& pz) {
-  int32_t expectedN = 0;
-  std::vector<TTriangleField> expected;
-  literal::FindTriangles(jg, expectedN, expected);
-  FUZZ_CHECK(pn == expectedN);
-  for (size_t i = 0; i < static_cast<size_t>(pn); ++i) {
-    FUZZ_CHECK(SameCorner(pz[i].p1, expected[i].p1));
-    FUZZ_CHECK(SameCorner(pz[i].p2, expected[i].p2));
-    FUZZ_CHECK(SameCorner(pz[i].p3, expected[i].p3));
-  }
-}
 
 // The dialog's choices, taken from the input's length so that the bytes stay the file's alone.
 TFillChoice ChoiceFor(size_t size) {
@@ -75,14 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<TTriangleField> pz;
   if (SearchForFill(jg, pn, pz) == TFillOutcome::Found) QueueFillAnswer(jg, ChoiceFor(size), pn, pz);
   FUZZ_CHECK(pn >= 0 && static_cast<size_t>(pn) <= pz.size());
-  if (jg.EntLineN <= kOracleLines) CheckAgainstPlainLoop(jg, pn, pz);
+  if (jg.EntLineN <= fuzz::kPlainLoopLines) fuzz::CheckAgainstPlainLoop(jg, pn, pz);
 
-  jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-  jg.S_EntAllp(3, 4, 5, 2, 1, 6, 2, 255);
+  // One form of re-emission and one encoding per input, and every pairing of the two over the run: the answer
+  // and its reading back are the bulk of an input's time.
+  if (size / 2 % 2 == 0) {
+    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  } else {
+    jg.S_EntAllp(3, 4, 5, 2, 1, 6, 2, 255);
+  }
   fuzz::CheckBuffer(jg);
-  // One encoding per input, both over the run: each solid line of the answer comes back as one solid.
   const auto encoding = size % 2 == 0 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
   fuzz::WriteAndReadBack(jg, encoding, back);
+  // Each solid line of the answer comes back as one solid.
   FUZZ_CHECK(back.EntSld2N + back.EntSld3N + back.EntSld4N == SolidLines(jg));
   return 0;
 }
