@@ -713,9 +713,12 @@ class TClosers {
   bool SecondSidesNearFarEnds(size_t limit, std::vector<std::pair<int32_t, const TSide*>>& seconds) const {
     std::vector<TLineIndex::TRange> ranges;
     size_t total = 0;
+    // An empty range (a far end that is not finite, or an empty bucket) adds nothing; a range that is not
+    // empty is its bucket's, known by where it begins.
     auto add = [&](const T1pField& end) {
       const TLineIndex::TRange r = index_.Near(TCorner(end, cells_));
-      if (std::none_of(ranges.begin(), ranges.end(), [&](const auto& o) { return o.begin == r.begin; })) {
+      if (r.Size() > 0 &&
+          std::none_of(ranges.begin(), ranges.end(), [&](const auto& o) { return o.begin == r.begin; })) {
         ranges.push_back(r);
         total += r.Size();
       }

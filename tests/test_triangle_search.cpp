@@ -367,6 +367,22 @@ INSTANTIATE_TEST_SUITE_P(TriangleSearch, GeneratedModels,
                            return NameOf(std::get<0>(info.param).name) + "__" + std::get<1>(info.param).name;
                          });
 
+// A crowded point where many second sides meet makes the search read only those near the closers' far ends.
+// A closer whose far end is not finite has none; the lines near the other closer's far end must still be
+// read, also when their bucket is the first of the index (which happens only for some of the keys that the
+// cells are hashed with, drawn afresh for every search: hence the many runs).
+TEST(TriangleSearch, CloserWithoutFiniteFarEndHidesNoSecondSide) {
+  TJGdata jg;
+  AddLine(jg, {0, 10, 0, 0});     // first side: p1 = A, p2 = O
+  AddLine(jg, {0, 10, 0, kInf});  // a closer of A whose far end is not a point
+  AddLine(jg, {10, 0, 0, 10});    // the closer from B back to A
+  for (int s = 0; s < 40; ++s) AddLine(jg, {0, 0, 3.0 + s, 100.0 + s});  // O crowded
+  AddLine(jg, {0, 0, 10, 0});                                            // the second side O to B
+  const TRun ref = Literal(jg);
+  ASSERT_EQ(ref.pn, 1);
+  for (int run = 0; run < 3000; ++run) ASSERT_TRUE(Identical(Fast(jg), ref)) << "run " << run;
+}
+
 TEST(TriangleSearch, AppendsToTrianglesStoredBefore) {
   std::mt19937_64 rng(7);
   for (int c = 0; c < 500; ++c) {
