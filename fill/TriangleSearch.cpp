@@ -156,9 +156,11 @@ uint64_t Mix(uint64_t h) {
 // cells along a suitable straight line all hash alike.
 class TCells {
  public:
-  TCells()
-      : key_(Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                 reinterpret_cast<uintptr_t>(this))) {}
+  // A key of 0 is drawn from the clock.
+  explicit TCells(uint64_t key)
+      : key_(key != 0 ? key
+                      : Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                            reinterpret_cast<uintptr_t>(this))) {}
 
   uint64_t Hash(int64_t cx, int64_t cy) const {
     return Mix(Mix(static_cast<uint64_t>(cx) ^ key_) + static_cast<uint64_t>(cy));
@@ -1118,6 +1120,7 @@ class TSearch {
   TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
           const TSearchThresholds& thresholds)
       : lines_(jg),
+        cells_(thresholds.cellKey),
         pn_(pn),
         pz_(pz),
         index_(lines_.Count(), cells_, thresholds.wideBoundsFrom),

@@ -29,6 +29,9 @@ struct TSearchThresholds {
   int32_t linesPerBlock = 256;
   // From this many entries on, the index keeps its bucket bounds in 64 bits instead of 32.
   uint64_t wideBoundsFrom = uint64_t{1} << 32;
+  // The key the search hashes cells with. 0 draws one afresh for every search, so that no drawing can be made
+  // to crowd one bucket; a fixed key makes a search repeat itself exactly, as a fuzzer and a test need.
+  uint64_t cellKey = 0;
 };
 
 // Searches the model's lines (those without the "z1"/"z3" attribute bits, with their coordinates divided by

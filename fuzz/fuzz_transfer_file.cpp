@@ -5,6 +5,7 @@
 // answer written to memory (in UTF-8 or the ANSI code page) and read back.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jg.S_Init();
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
-  if (SearchForFill(jg, pn, pz) == TFillOutcome::Found) QueueFillAnswer(jg, ChoiceFor(size), pn, pz);
+  // The cells are hashed with a key taken from the input, so that a finding repeats when its input is run
+  // again, and different inputs still meet different keys.
+  const TSearchThresholds search{.cellKey = std::hash<std::string_view>{}(bytes) | 1};
+  const auto find = [&, &model = jg] { return FindTrianglesIn(model, pn, pz, search); };
+  if (SearchForFill(jg, pn, find) == TFillOutcome::Found) QueueFillAnswer(jg, ChoiceFor(size), pn, pz);
   FUZZ_CHECK(pn >= 0 && static_cast<size_t>(pn) <= pz.size());
   if (jg.EntLineN <= fuzz::kPlainLoopLines) fuzz::CheckAgainstPlainLoop(jg, pn, pz);
 

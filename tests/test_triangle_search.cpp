@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(TriangleSearch, GeneratedModels,
 // A crowded point where many second sides meet makes the search read only those near the closers' far ends.
 // A closer whose far end is not finite has none; the lines near the other closer's far end must still be
 // read, also when their bucket is the first of the index (which happens only for some of the keys that the
-// cells are hashed with, drawn afresh for every search: hence the many runs).
+// cells are hashed with: hence the many keys).
 TEST(TriangleSearch, CloserWithoutFiniteFarEndHidesNoSecondSide) {
   TJGdata jg;
   AddLine(jg, {0, 10, 0, 0});     // first side: p1 = A, p2 = O
@@ -380,7 +380,9 @@ TEST(TriangleSearch, CloserWithoutFiniteFarEndHidesNoSecondSide) {
   AddLine(jg, {0, 0, 10, 0});                                            // the second side O to B
   const TRun ref = Literal(jg);
   ASSERT_EQ(ref.pn, 1);
-  for (int run = 0; run < 3000; ++run) ASSERT_TRUE(Identical(Fast(jg), ref)) << "run " << run;
+  for (uint64_t key = 1; key <= 3000; ++key) {
+    ASSERT_TRUE(Identical(Fast(jg, {}, {.cellKey = key}), ref)) << "key " << key;
+  }
 }
 
 TEST(TriangleSearch, AppendsToTrianglesStoredBefore) {
