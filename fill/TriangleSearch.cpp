@@ -158,9 +158,10 @@ class TCells {
  public:
   // A key of 0 is drawn from the clock.
   explicit TCells(uint64_t key)
-      : key_(key != 0 ? key
-                      : Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                            reinterpret_cast<uintptr_t>(this))) {}
+      : key_(key != 0
+                 ? key
+                 : Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                       reinterpret_cast<uintptr_t>(this))) {}
 
   uint64_t Hash(int64_t cx, int64_t cy) const {
     return Mix(Mix(static_cast<uint64_t>(cx) ^ key_) + static_cast<uint64_t>(cy));
