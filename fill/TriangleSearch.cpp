@@ -114,6 +114,40 @@ class TEscWatch {
   bool stopped_ = false;
 };
 
+// Runs `aside` on a thread of its own while the calling thread runs `here`, or both on the calling thread,
+// one after the other, when `together` is false or no thread can be started. Gives whether both returned
+// true; an exception of either is thrown once both have ended.
+template <class Aside, class Here>
+bool AtOnce(bool together, Aside&& aside, Here&& here) {
+  if (together) {
+    bool asideOk = false;
+    std::exception_ptr failure;
+    std::thread thread;
+    try {
+      thread = std::thread([&] {
+        try {
+          asideOk = aside();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      return AtOnce(false, aside, here);
+    }
+    bool ok = false;
+    try {
+      ok = here();
+    } catch (...) {
+      thread.join();
+      throw;
+    }
+    thread.join();
+    if (failure) std::rethrow_exception(failure);
+    return ok && asideOk;
+  }
+  return here() && aside();
+}
+
 // ---- cells ------------------------------------------------------------------------------------------------
 
 // SamePoint accepts a rounded difference of at most kPointTolerance, so the exact difference of two matching
@@ -406,15 +440,24 @@ class TLineIndex {
   TLineIndex(int32_t lines, const TCells& cells, uint64_t wideBoundsFrom)
       : cells_(cells), roles_(cells), buckets_(lines), wideBoundsFrom_(wideBoundsFrom) {}
 
-  // False when Esc was held.
-  bool Build(const TLineView& lines, TEscWatch& esc) {
-    if (!roles_.Assign(lines, esc)) return false;
+  // False when Esc was held. Where a line is filed does not depend on its roles, so that on a large model
+  // (`together`) the buckets are worked out on a second thread while the roles are assigned.
+  bool Build(const TLineView& lines, bool together, std::atomic<bool>& escHeld, TEscWatch& esc) {
+    // Two per line, and a few more for the points near a cell's edge, filed twice. Reserved here, where the
+    // memory is used again once it is freed.
     std::vector<TFiling> filing;
-    if (!Collect(lines, esc, filing)) return false;
+    filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
+    const auto collect = [&] {
+      TEscWatch aside(escHeld);
+      return Collect(lines, aside, filing);
+    };
+    if (!AtOnce(together, collect, [&] { return roles_.Assign(lines, esc); })) return false;
+    const size_t entries = static_cast<size_t>(
+        std::count_if(filing.begin(), filing.end(), [&](const TFiling& f) { return Filed(f.line); }));
     // Left unset: every entry is written by Fill.
-    side_.reset(new TSide[filing.size()]);
-    line_.reset(new int32_t[filing.size()]);
-    start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
+    side_.reset(new TSide[entries]);
+    line_.reset(new int32_t[entries]);
+    start_.Reset(buckets_.Count(), entries, wideBoundsFrom_);
     return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
   }
 
@@ -440,10 +483,9 @@ class TLineIndex {
     if (!c.finite) return;
     const size_t b = buckets_.Of(c.home);
     const size_t first = start_.At(b);
-    if (first < start_.At(b + 1)) {
-      Touch(line_[first]);
-      Touch(side_[first]);
-    }
+    const size_t end = std::min(start_.At(b + 1), first + kWarmSides);
+    if (first < end) Touch(line_[first]);
+    for (size_t at = first; at < end; at += 2) Touch(side_[at]);
   }
 
   // Calls f(line, side) for each second side of the range, in ascending order, while f returns true.
@@ -462,38 +504,42 @@ class TLineIndex {
   }
 
  private:
+  // The sides of a bucket read ahead: two to a cache line.
+  static constexpr size_t kWarmSides = 8;
+
   struct TFiling {
     uint32_t bucket;
-    int32_t entry;  // the line number, or its complement
+    int32_t line;
   };
+
+  // Every third side is filed; one that is not a second side is filed as the complement of its number.
+  bool Filed(int32_t line) const { return (roles_.Of(line) & kThirdSide) != 0; }
+  int32_t EntryOf(int32_t line) const { return (roles_.Of(line) & kSecondSide) != 0 ? line : ~line; }
 
   // Sets the bounds and writes every entry; false when Esc was held.
   template <class Bound>
   bool Fill(std::vector<Bound>& start, const std::vector<TFiling>& filing, const TLineView& lines,
             TEscWatch& esc) {
-    for (const TFiling& f : filing) ++start[f.bucket];
+    for (const TFiling& f : filing) start[f.bucket] += Filed(f.line);
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
     // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
     // starts.
     for (size_t f = filing.size(); f-- > 0;) {
       if (esc.Pressed()) return false;
+      const int32_t line = filing[f].line;
+      if (!Filed(line)) continue;
       const Bound at = --start[filing[f].bucket];
-      const int32_t entry = filing[f].entry;
-      line_[at] = entry;
-      side_[at] = lines.Side(entry >= 0 ? entry : ~entry);
+      line_[at] = EntryOf(line);
+      side_[at] = lines.Side(line);
     }
     return true;
   }
 
-  // The buckets of every line that is a third side, in line order, each bucket once per line.
-  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) {
-    // Two per line, and a few more for the points near a cell's edge, filed twice.
-    filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
+  // The buckets of every eligible line, in line order, each bucket once per line.
+  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) const {
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
-      const uint8_t role = roles_.Of(i);
-      if ((role & kThirdSide) == 0) continue;
-      const int32_t entry = (role & kSecondSide) != 0 ? i : ~i;
+      if (!lines.Eligible(i)) continue;
       const TSide side = lines.Side(i);
       const size_t first = filing.size();
       for (int end = 0; end < 2; ++end) {
@@ -502,7 +548,7 @@ class TLineIndex {
           const auto b = static_cast<uint32_t>(buckets_.Of(h));
           auto same = [b](const TFiling& f) { return f.bucket == b; };
           if (std::none_of(filing.begin() + static_cast<ptrdiff_t>(first), filing.end(), same)) {
-            filing.push_back({b, entry});
+            filing.push_back({b, i});
           }
           return false;
         });
@@ -1133,7 +1179,7 @@ class TSearch {
     if (esc_.Pressed(0)) return false;
     // A count beyond the array would make the array's tail count as stored triangles.
     pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
-    if (!index_.Build(lines_, esc_)) return false;
+    if (!index_.Build(lines_, ThreadsFor(lines_.Count(), thresholds_) > 1, escHeld_, esc_)) return false;
     // A surface of n distinct lines holds about 2n/3 triangles; those stored before come on top. The
     // result's array is given room for them at once, so that it is not copied as it grows (room that stays
     // unused is never touched, and costs no memory but addresses).
