@@ -12,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
+#include "platform/TableMemory.h"
 
 namespace platform {
 namespace {
@@ -522,6 +523,17 @@ void SetEscapeProbeForTesting(EscapeProbe probe) {
 
 void InstallInterruptAsEscape() {
   SetConsoleCtrlHandler(NoteInterrupt, TRUE);
+}
+
+// ---- tables -------------------------------------------------------------------------------------------
+
+// Large pages on Windows need a privilege that users do not hold: every table has ordinary memory.
+void* AllocateTable(size_t bytes) {
+  return ::operator new(bytes);
+}
+
+void FreeTable(void* table, size_t) noexcept {
+  ::operator delete(table);
 }
 
 }  // namespace platform
