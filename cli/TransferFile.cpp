@@ -1,7 +1,10 @@
 #include "cli/TransferFile.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "cli/Svg.h"
 #include "platform/Platform.h"
@@ -37,22 +40,27 @@ std::u16string PathText(std::string_view utf8) {
   return platform::Utf8ToUtf16(utf8);
 }
 
-bool MayWriteOver(const std::string& path, OutputKind kind, std::string_view command, std::ostream& err) {
-  const std::u16string native = PathText(path);
-  const auto bytes = platform::ReadFileBytes(native);
-  if (bytes ? Replaceable(*bytes, kind) : !SomethingAt(native)) return true;
+namespace {
+
+// Whether `bytes`, what stands at `path` (nothing when it could not be read), may be replaced; a message when
+// not.
+bool MayReplace(const std::optional<std::string>& bytes, const std::string& path, OutputKind kind,
+                std::string_view command, std::ostream& err) {
+  if (bytes ? Replaceable(*bytes, kind) : !SomethingAt(PathText(path))) return true;
   const char* what = kind == OutputKind::Answer ? "a transfer file" : "a picture written by vokta-cli";
   Complain(err, command, path + " does not look like " + what + "; it was left untouched");
   return false;
 }
 
-bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view command, std::ostream& err) {
+// Loads `file` from `bytes`, read from it already, or from the file itself when there are none.
+bool Load(TJGdata& jg, const std::string& file, std::optional<std::string> bytes, std::string_view command,
+          std::ostream& err) {
   const std::u16string path = PathText(file);
   if (!platform::FileExists(path)) {
     ComplainAboutFile(err, command, "read", file, "no such file, or not a file");
     return false;
   }
-  if (!jg.OpenTempFile(path)) {
+  if (!(bytes ? jg.ReadTempBytes(std::move(*bytes)) : jg.OpenTempFile(path))) {
     ComplainAboutFile(err, command, "read", file, OutOfMemoryCause(jg));
     return false;
   }
@@ -60,9 +68,23 @@ bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view com
   return true;
 }
 
+}  // namespace
+
+bool MayWriteOver(const std::string& path, OutputKind kind, std::string_view command, std::ostream& err) {
+  return MayReplace(platform::ReadFileBytes(PathText(path)), path, kind, command, err);
+}
+
+bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view command, std::ostream& err) {
+  return Load(jg, file, std::nullopt, command, err);
+}
+
 bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view command, std::ostream& err) {
-  return MayWriteOver(paths.output, OutputKind::Answer, command, err) &&
-         LoadTransferFile(jg, paths.file, command, err);
+  std::optional<std::string> bytes = platform::ReadFileBytes(PathText(paths.output));
+  if (!MayReplace(bytes, paths.output, OutputKind::Answer, command, err)) return false;
+  // When the answer goes over the file itself, as it usually does, the file is read once: the bytes that
+  // show it may be replaced are the ones loaded. Otherwise the old answer is let go before the file is read.
+  if (paths.output != paths.file) bytes.reset();
+  return Load(jg, paths.file, std::move(bytes), command, err);
 }
 
 bool WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
