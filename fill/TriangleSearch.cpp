@@ -1032,13 +1032,16 @@ class TFinder {
 // thread settles them (the duplicate test and the storing) one after the other in block order, so the
 // triangles are tested and stored in the loop's order: exactly what one thread searching line after line
 // would do. A block is found only while its slot is free, which bounds the memory to a few blocks' triangles.
+// The ring holds several blocks per thread: the calling thread settles as well as finds, and with only one
+// slot ahead per worker a worker waited for it about a tenth of the search.
 class TBlocks {
  public:
   TBlocks(int32_t lines, int32_t perBlock, int threads)
       : perBlock_(std::max(perBlock, 1)),
         count_((static_cast<int64_t>(std::max(lines, 0)) + perBlock_ - 1) / perBlock_),
         lines_(lines),
-        slot_(static_cast<size_t>(2 * threads - 1)) {}  // one thread finds a block and settles it
+        slot_(static_cast<size_t>(kSlotsPerThread * threads - 1)) {
+  }  // one thread finds a block and settles it
 
   // Finds every block on `threads` threads (the caller one of them), each with a finder of its own made by
   // newFinder(), and runs settle(closures, esc) for each in order on the calling thread; false when Esc
@@ -1140,6 +1143,8 @@ class TBlocks {
     if (settled_ < count_) stopped_ = true;
     changed_.notify_all();
   }
+
+  static constexpr int kSlotsPerThread = 8;
 
   const int32_t perBlock_;
   const int64_t count_;
