@@ -7,11 +7,14 @@
 #include "cli/Cli.h"
 #include "cli/StandardStream.h"
 #include "platform/Console.h"
+#include "platform/Memory.h"
 #include "platform/Platform.h"
 
 namespace {
 
 int Run(int argc, platform::NativeArgChar** argv) {
+  // The file, the old answer and the search's tables each take tens of megabytes, one after the other.
+  platform::GiveBackLargeBlocks();
   std::vector<std::string> args;
   for (const std::u16string& arg : platform::ProgramArguments(argc, argv))
     args.push_back(platform::Utf16ToUtf8(arg));

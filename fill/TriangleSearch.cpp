@@ -38,7 +38,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/TableMemory.h"
+#include "platform/Memory.h"
 
 namespace {
 

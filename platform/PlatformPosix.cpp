@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -24,9 +25,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/Memory.h"
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
-#include "platform/TableMemory.h"
 
 namespace platform {
 namespace {
@@ -546,6 +547,12 @@ void FreeTable(void* table, size_t bytes) noexcept {
   } else {
     munmap(table, WholeHugePages(bytes));
   }
+}
+
+void GiveBackLargeBlocks() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);  // also keeps the C library from raising the bound again
+#endif
 }
 
 }  // namespace platform

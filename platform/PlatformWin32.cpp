@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/Memory.h"
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
-#include "platform/TableMemory.h"
 
 namespace platform {
 namespace {
@@ -535,5 +535,8 @@ void* AllocateTable(size_t bytes) {
 void FreeTable(void* table, size_t) noexcept {
   ::operator delete(table);
 }
+
+// The system's heap gives large blocks back by itself.
+void GiveBackLargeBlocks() {}
 
 }  // namespace platform

@@ -14,7 +14,7 @@
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
-#include "platform/TableMemory.h"
+#include "platform/Memory.h"
 
 #ifdef _WIN32
 #include <windows.h>

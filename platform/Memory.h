@@ -1,4 +1,4 @@
-// Memory for the large tables that a search reads at random.
+// Memory for large data: the tables that a search reads at random, and large blocks given back when freed.
 #pragma once
 
 #include <cstddef>
@@ -46,5 +46,11 @@ struct TableAllocator {
 
 template <class T>
 using TableVector = std::vector<T, TableAllocator<T>>;
+
+// For a program that reads large files: from now on blocks of a mebibyte or more are mapped apart and given
+// back to the system when freed. Otherwise the C library of Linux, once it has freed a file-sized block,
+// serves blocks up to that size from its heap, keeps them there when they are freed, and the next large
+// need (the search's tables, the answer) comes on top of them. Nothing on other systems.
+void GiveBackLargeBlocks();
 
 }  // namespace platform
