@@ -51,6 +51,17 @@ struct TSide {
   T1pField End() const { return {x2, y2, 0}; }
 };
 
+// A side's end points by their bits, start first; compared whole, they tell copies of a line apart exactly.
+using TSideBits = std::array<uint64_t, 4>;
+TSideBits BitsOf(const TSide& s) {
+  return {std::bit_cast<uint64_t>(s.x1), std::bit_cast<uint64_t>(s.y1), std::bit_cast<uint64_t>(s.x2),
+          std::bit_cast<uint64_t>(s.y2)};
+}
+// The same end points the other way round.
+TSideBits Reversed(const TSideBits& b) {
+  return {b[2], b[3], b[0], b[1]};
+}
+
 bool Same(const T1pField& a, const T1pField& b) {
   return SamePoint(a.x, a.y, b.x, b.y);
 }
@@ -310,7 +321,7 @@ class TLineRoles {
     std::array<uint64_t, kAhead> hash{};
     auto readAhead = [&](int32_t c) {
       if (c >= lines.Count() || !lines.Eligible(c)) return;
-      hash[c % kAhead] = HashOf(Bits(lines.Side(c)));
+      hash[c % kAhead] = HashOf(BitsOf(lines.Side(c)));
       Touch(slot_[hash[c % kAhead] & (slot_.size() - 1)]);
     };
     for (int32_t c = 0; c < kAhead; ++c) readAhead(c);
@@ -344,7 +355,7 @@ class TLineRoles {
   // The roles of line c, whose end points hash to `hash`.
   uint8_t RoleOf(int32_t c, const TLineView& lines, uint64_t hash) {
     const TSide side = lines.Side(c);
-    const std::array<uint64_t, 4> bits = Bits(side);
+    const TSideBits bits = BitsOf(side);
     const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t s = hash & (slot_.size() - 1);; s = (s + 1) & (slot_.size() - 1)) {
       TSlot& slot = slot_[s];
@@ -354,9 +365,9 @@ class TLineRoles {
         return kFirstSide | kSecondSide | kThirdSide | (1 << kAlong);
       }
       if (slot.tag != tag) continue;
-      const std::array<uint64_t, 4> first = Bits(lines.Side(slot.first));
+      const TSideBits first = BitsOf(lines.Side(slot.first));
       if (first == bits) return Later(slot.first, kAlong, 0);
-      if (first == std::array<uint64_t, 4>{bits[2], bits[3], bits[0], bits[1]}) {
+      if (first == Reversed(bits)) {
         return Later(slot.first, kAgainst, Short(side) ? kFirstSide | kSecondSide : kFirstSide);
       }
     }
@@ -378,13 +389,8 @@ class TLineRoles {
     return !(std::fabs(s.x1 - s.x2) > 2 * kReach || std::fabs(s.y1 - s.y2) > 2 * kReach);
   }
 
-  static std::array<uint64_t, 4> Bits(const TSide& s) {
-    return {std::bit_cast<uint64_t>(s.x1), std::bit_cast<uint64_t>(s.y1), std::bit_cast<uint64_t>(s.x2),
-            std::bit_cast<uint64_t>(s.y2)};
-  }
-
   // The same for both directions; keyed like the cells.
-  uint64_t HashOf(const std::array<uint64_t, 4>& b) const {
+  uint64_t HashOf(const TSideBits& b) const {
     const uint64_t start = cells_.Hash(static_cast<int64_t>(b[0]), static_cast<int64_t>(b[1]));
     const uint64_t end = cells_.Hash(static_cast<int64_t>(b[2]), static_cast<int64_t>(b[3]));
     return Mix(start + end);
@@ -680,7 +686,9 @@ bool SameBits(const T1pField& a, const T1pField& b) {
 
 // Whether side s runs between p and q, in either direction, with exactly their bits.
 bool RunsBetween(const TSide& s, const T1pField& p, const T1pField& q) {
-  return (SameBits(s.Start(), p) && SameBits(s.End(), q)) || (SameBits(s.Start(), q) && SameBits(s.End(), p));
+  const TSideBits bits = BitsOf(s);
+  const TSideBits between = BitsOf({p.x, p.y, q.x, q.y});
+  return bits == between || bits == Reversed(between);
 }
 
 // A triangle whose comparisons cannot go two ways: finite corners, each pair more than 2 kReach apart on
