@@ -4,6 +4,7 @@
 // benchmark measures against it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,15 @@ inline void Ends(const TJGdata& jg, int32_t i, T1pField& start, T1pField& end) {
 
 inline bool Same(const T1pField& a, const T1pField& b) {
   return SamePoint(a.x, a.y, b.x, b.y);
+}
+
+// Exactly the same corners, bit for bit and mode for mode: how a result is compared with this one.
+inline bool SameBits(const T1pField& a, const T1pField& b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) && a.mode == b.mode;
+}
+inline bool SameBits(const TTriangleField& a, const TTriangleField& b) {
+  return SameBits(a.p1, b.p1) && SameBits(a.p2, b.p2) && SameBits(a.p3, b.p3);
 }
 
 inline bool CounterClockwise(const TTriangleField& t) {

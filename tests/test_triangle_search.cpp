@@ -62,10 +62,7 @@ TRun Literal(const TJGdata& jg, TRun start = {}) {
   return start;
 }
 
-bool SameBits(const T1pField& a, const T1pField& b) {
-  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
-         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) && a.mode == b.mode;
-}
+using literal::SameBits;
 
 std::string Text(const T1pField& p) {
   std::ostringstream out;
@@ -84,7 +81,7 @@ std::string Text(const T1pField& p) {
   for (size_t t = 0; t < ref.pz.size(); ++t) {
     const TTriangleField& a = fast.pz[t];
     const TTriangleField& b = ref.pz[t];
-    if (!SameBits(a.p1, b.p1) || !SameBits(a.p2, b.p2) || !SameBits(a.p3, b.p3)) {
+    if (!SameBits(a, b)) {
       return ::testing::AssertionFailure() << "entry " << t << ": " << Text(a.p1) << Text(a.p2) << Text(a.p3)
                                            << " instead of " << Text(b.p1) << Text(b.p2) << Text(b.p3);
     }
@@ -165,8 +162,7 @@ TEST_P(WorkedExample, StoresTheExpectedTriangles) {
   for (size_t t = 0; t < ex.expected.size(); ++t) {
     const std::array<double, 6>& c = ex.expected[t];
     const TTriangleField want{{c[0], c[1], 0}, {c[2], c[3], 0}, {c[4], c[5], 0}};
-    EXPECT_TRUE(SameBits(run.pz[t].p1, want.p1) && SameBits(run.pz[t].p2, want.p2) &&
-                SameBits(run.pz[t].p3, want.p3))
+    EXPECT_TRUE(SameBits(run.pz[t], want))
         << "triangle " << t << ": " << Text(run.pz[t].p1) << Text(run.pz[t].p2) << Text(run.pz[t].p3);
   }
   EXPECT_TRUE(Identical(run, Literal(jg)));
@@ -593,8 +589,7 @@ TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
         ASSERT_LE(held.pn, full.pn);
         stoppedMidway |= held.pn > 0 && held.pn < full.pn;
         for (int32_t t = 0; t < held.pn; ++t) {
-          ASSERT_TRUE(SameBits(held.pz[t].p1, full.pz[t].p1) && SameBits(held.pz[t].p2, full.pz[t].p2) &&
-                      SameBits(held.pz[t].p3, full.pz[t].p3));
+          ASSERT_TRUE(SameBits(held.pz[t], full.pz[t]));
         }
         EXPECT_EQ(held.pz.size(), held.pn == 0 ? 0u : static_cast<size_t>((held.pn - 1) / 100 * 100 + 101));
       }
