@@ -7,7 +7,6 @@
 #include "cli/Cli.h"
 #include "cli/StandardStream.h"
 #include "platform/Console.h"
-#include "platform/Memory.h"
 #include "platform/Platform.h"
 
 namespace {

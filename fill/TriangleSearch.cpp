@@ -31,14 +31,13 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include "platform/Memory.h"
 
 namespace {
 
@@ -330,7 +329,7 @@ class TLineRoles {
       if (lines.Eligible(c)) role_[c] = RoleOf(c, lines, hash[c % kAhead]);
       readAhead(c + kAhead);
     }
-    platform::TableVector<TSlot>().swap(slot_);
+    std::vector<TSlot>().swap(slot_);
     return true;
   }
 
@@ -398,7 +397,7 @@ class TLineRoles {
 
   const TCells& cells_;
   std::vector<uint8_t> role_;
-  platform::TableVector<TSlot> slot_;
+  std::vector<TSlot> slot_;
   size_t distinct_ = 0;
 };
 
@@ -427,8 +426,8 @@ class TBounds {
 
  private:
   bool wide_ = false;
-  platform::TableVector<uint32_t> narrow_;
-  platform::TableVector<uint64_t> broad_;
+  std::vector<uint32_t> narrow_;
+  std::vector<uint64_t> broad_;
 };
 
 // The lines tried as second or third sides, each filed once in every bucket of a cell that a match of one of
@@ -452,7 +451,7 @@ class TLineIndex {
   bool Build(const TLineView& lines, bool together, std::atomic<bool>& escHeld, TEscWatch& esc) {
     // Two per line, and a few more for the points near a cell's edge, filed twice. Reserved here, where the
     // memory is used again once it is freed.
-    platform::TableVector<TFiling> filing;
+    std::vector<TFiling> filing;
     filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
     const auto collect = [&] {
       TEscWatch aside(escHeld);
@@ -462,8 +461,8 @@ class TLineIndex {
     const size_t entries = static_cast<size_t>(
         std::count_if(filing.begin(), filing.end(), [&](const TFiling& f) { return Filed(f.line); }));
     // Left unset: every entry is written by Fill.
-    side_.resize(entries);
-    line_.resize(entries);
+    side_.reset(new TSide[entries]);
+    line_.reset(new int32_t[entries]);
     start_.Reset(buckets_.Count(), entries, wideBoundsFrom_);
     return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
   }
@@ -525,8 +524,8 @@ class TLineIndex {
 
   // Sets the bounds and writes every entry; false when Esc was held.
   template <class Bound>
-  bool Fill(platform::TableVector<Bound>& start, const platform::TableVector<TFiling>& filing,
-            const TLineView& lines, TEscWatch& esc) {
+  bool Fill(std::vector<Bound>& start, const std::vector<TFiling>& filing, const TLineView& lines,
+            TEscWatch& esc) {
     for (const TFiling& f : filing) start[f.bucket] += Filed(f.line);
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
     // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
@@ -543,7 +542,7 @@ class TLineIndex {
   }
 
   // The buckets of every eligible line, in line order, each bucket once per line.
-  bool Collect(const TLineView& lines, TEscWatch& esc, platform::TableVector<TFiling>& filing) const {
+  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) const {
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
       if (!lines.Eligible(i)) continue;
@@ -569,8 +568,8 @@ class TLineIndex {
   TBuckets buckets_;
   uint64_t wideBoundsFrom_;
   TBounds start_;
-  platform::TableVector<TSide> side_;
-  platform::TableVector<int32_t> line_;
+  std::unique_ptr<TSide[]> side_;
+  std::unique_ptr<int32_t[]> line_;
 };
 
 // ---- the triangle index -----------------------------------------------------------------------------------
@@ -658,7 +657,7 @@ class TTriangleIndex {
   }
 
   bool Grow(TEscWatch& esc) {
-    platform::TableVector<TSlot> old(2 * slot_.size(), TSlot{0, 0});
+    std::vector<TSlot> old(2 * slot_.size(), TSlot{0, 0});
     old.swap(slot_);
     mask_ = slot_.size() - 1;
     for (const TSlot& slot : old) {
@@ -672,7 +671,7 @@ class TTriangleIndex {
   const TCells& cells_;
   // A power of two long, at most three quarters in use: the few extra probes mostly stay in one cache line,
   // and the smaller table leaves more of itself in the cache than a half-empty one.
-  platform::TableVector<TSlot> slot_;
+  std::vector<TSlot> slot_;
   size_t mask_ = 0;
   size_t used_ = 0;
 };
@@ -1048,8 +1047,8 @@ class TBlocks {
       : perBlock_(std::max(perBlock, 1)),
         count_((static_cast<int64_t>(std::max(lines, 0)) + perBlock_ - 1) / perBlock_),
         lines_(lines),
-        slot_(static_cast<size_t>(kSlotsPerThread * threads - 1)) {
-  }  // one thread finds a block and settles it
+        // One thread finds a block and settles it.
+        slot_(static_cast<size_t>(kSlotsPerThread * threads - 1)) {}
 
   // Finds every block on `threads` threads (the caller one of them), each with a finder of its own made by
   // newFinder(), and runs settle(closures, esc) for each in order on the calling thread; false when Esc

@@ -139,6 +139,13 @@ char16_t DecimalSeparator();
 void SetDecimalSeparatorForTesting(char16_t separator);
 std::u16string UpperCase(std::u16string_view text);
 
+// ---- memory -----------------------------------------------------------------------------------------
+// For a program that reads large files: from now on blocks of a mebibyte or more are mapped apart and given
+// back to the system when freed. Otherwise the C library of Linux, once it has freed a file-sized block,
+// serves blocks up to that size from its heap, keeps them there when they are freed, and the next large
+// need (the search's tables, the answer) comes on top of them. Nothing on other systems.
+void GiveBackLargeBlocks();
+
 // ---- keyboard ---------------------------------------------------------------------------------------
 // Whether Esc is down at this moment (Windows: GetAsyncKeyState; elsewhere: an interrupt was received).
 bool EscapeDown();

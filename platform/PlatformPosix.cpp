@@ -7,7 +7,6 @@
 #include <malloc.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -25,7 +24,6 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/Memory.h"
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
@@ -510,44 +508,7 @@ void InstallInterruptAsEscape() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-// ---- tables -------------------------------------------------------------------------------------------
-
-namespace {
-
-constexpr size_t kHugePage = size_t{2} << 20;
-
-size_t WholeHugePages(size_t bytes) {
-  return (bytes + (kHugePage - 1)) & ~(kHugePage - 1);
-}
-
-}  // namespace
-
-void* AllocateTable(size_t bytes) {
-  if (bytes < kHugePage) return ::operator new(bytes);
-  if (bytes > static_cast<size_t>(-1) / 2) throw std::bad_alloc();
-  // Mapped with a huge page to spare, so that the table can begin on a huge-page boundary; the parts before
-  // and after it are given back at once.
-  const size_t length = WholeHugePages(bytes);
-  void* const mapped =
-      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t table = (start + (kHugePage - 1)) & ~(kHugePage - 1);
-  if (table > start) munmap(mapped, table - start);
-  munmap(reinterpret_cast<void*>(table + length), start + kHugePage - table);
-  // Only a request: where the system declines it, the table has ordinary pages. A part of a huge page at the
-  // end keeps ordinary pages, so that the few bytes there do not take up a whole huge page.
-  madvise(reinterpret_cast<void*>(table), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(table);
-}
-
-void FreeTable(void* table, size_t bytes) noexcept {
-  if (bytes < kHugePage) {
-    ::operator delete(table);
-  } else {
-    munmap(table, WholeHugePages(bytes));
-  }
-}
+// ---- memory -------------------------------------------------------------------------------------------
 
 void GiveBackLargeBlocks() {
 #ifdef __GLIBC__

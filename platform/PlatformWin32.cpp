@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/Memory.h"
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
@@ -525,16 +524,7 @@ void InstallInterruptAsEscape() {
   SetConsoleCtrlHandler(NoteInterrupt, TRUE);
 }
 
-// ---- tables -------------------------------------------------------------------------------------------
-
-// Large pages on Windows need a privilege that users do not hold: every table has ordinary memory.
-void* AllocateTable(size_t bytes) {
-  return ::operator new(bytes);
-}
-
-void FreeTable(void* table, size_t) noexcept {
-  ::operator delete(table);
-}
+// ---- memory -------------------------------------------------------------------------------------------
 
 // The system's heap gives large blocks back by itself.
 void GiveBackLargeBlocks() {}

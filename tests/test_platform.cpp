@@ -14,7 +14,6 @@
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
-#include "platform/Memory.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -800,26 +799,6 @@ TEST(Keyboard, EscapeFollowsTheProbeAndThenTheInterrupt) {
   EXPECT_FALSE(platform::EscapeDown());  // the probe wins
   platform::SetEscapeProbeForTesting(nullptr);
 #endif
-}
-
-// Tables small and large (the large ones on Linux begin on a huge-page boundary) hold what is written, also
-// as they grow, and a table that cannot be had is std::bad_alloc.
-TEST(TableMemory, TablesHoldTheirEntries) {
-  for (const size_t entries : {size_t{100}, (size_t{5} << 20) / 8 + 3}) {
-    platform::TableVector<uint64_t> table(entries, 7);
-    EXPECT_TRUE(std::all_of(table.begin(), table.end(), [](uint64_t v) { return v == 7; }));
-    for (size_t i = 0; i < entries; ++i) table[i] = i;
-    table.resize(2 * entries);  // moved into a larger table
-    for (size_t i = 0; i < entries; ++i) ASSERT_EQ(table[i], i);
-#ifndef _WIN32
-    if (entries * 8 >= (size_t{2} << 20)) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(table.data()) % (2 << 20), 0U);
-    }
-#endif
-  }
-  platform::TableAllocator<uint64_t> allocator;
-  EXPECT_THROW(static_cast<void>(allocator.allocate(size_t{1} << 47)), std::bad_alloc);  // a petabyte
-  EXPECT_THROW(static_cast<void>(allocator.allocate(size_t{1} << 62)), std::bad_alloc);  // beyond any address
 }
 
 }  // namespace
