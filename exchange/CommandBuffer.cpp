@@ -4,6 +4,7 @@
 // is set or the value differs from the one the host last received; writing stores the value and clears the
 // flag. A command that writes nothing changes nothing.
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "exchange/Acceptance.h"
@@ -42,6 +43,28 @@ void TJGdata::ReserveMem(int32_t lines) {
         ChunkedLength(static_cast<size_t>(std::max(t_MemN, 0)) + static_cast<size_t>(std::max(lines, 0))));
   } catch (const std::bad_alloc&) {
   }
+}
+
+void TJGdata::TakeMem(TJGdata& from) {
+  if (from.outOfMemory_ && !outOfMemory_) {
+    StopJwwGaibu();
+    outOfMemory_ = true;
+  }
+  const size_t count = std::min(static_cast<size_t>(std::max(from.t_MemN, 0)), from.t_Mem.size());
+  if (!outOfMemory_ && count > 0) {
+    try {
+      const size_t at = static_cast<size_t>(std::max(t_MemN, 0));
+      if (at + count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw std::bad_alloc();
+      t_MemN = static_cast<int32_t>(at + count);
+      GrowChunked(t_Mem, t_MemN);
+      std::move(from.t_Mem.begin(), from.t_Mem.begin() + static_cast<ptrdiff_t>(count),
+                t_Mem.begin() + static_cast<ptrdiff_t>(at));
+    } catch (const std::bad_alloc&) {
+      StopJwwGaibu();
+      outOfMemory_ = true;
+    }
+  }
+  from.StopJwwGaibu();
 }
 
 void TJGdata::SendMem(std::u16string_view s) {

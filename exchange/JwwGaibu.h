@@ -307,8 +307,12 @@ class TJGdata {
   void ParseTempLine(std::u16string_view line);
 
   // ---- output buffer and attribute commands: each sends its line only when the host lacks the value
-  void SendMem(std::u16string_view s);    // sends `s` as it is, line breaks taken out
-  void ReserveMem(int32_t lines);         // room for that many more lines at once (a hint; see CommandBuffer)
+  void SendMem(std::u16string_view s);  // sends `s` as it is, line breaks taken out
+  void ReserveMem(int32_t lines);       // room for that many more lines at once (a hint; see CommandBuffer)
+  // Moves the lines that `from` queued behind this buffer's and empties `from`'s buffer, without copying
+  // them: lines formatted on another thread join the answer. When either buffer ran out of memory, this one
+  // is discarded as if it had.
+  void TakeMem(TJGdata& from);
   void S_Init();                          // from reading to writing: forgets what was sent, so all goes again
   void S_Comment(std::u16string_view s);  // sends "h#" and a message that the host shows
   void S_Area();                          // sends back the host's area "hn" AreaX1 .. AreaY2
@@ -379,8 +383,10 @@ class TJGdata {
                  int32_t a8);
   // S_EntAll and S_EntAllp telling whether they ran to the end: false when Esc stopped them and the entities
   // were discarded (for callers that report it, such as the CLI).
-  bool SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
-  bool SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  bool SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                  int32_t a8);
+  bool SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                   int32_t a8);
 
   // ---- attribute setters: change the write state (and so the last-sent cache), send nothing
   void A_LGrp(int32_t lgrp);              // the layer group of new entities
@@ -491,10 +497,10 @@ class TJGdata {
 bool LooksLikeTransferFile(std::string_view bytes);
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
-// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count + 999.
-// A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the array
-// to the same multiple of 1000, so that an append never writes past its end. `room`, when known, bounds the
-// entries still to come: their storage is then reserved at once.
+// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count +
+// 999. A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the
+// array to the same multiple of 1000, so that an append never writes past its end. `room`, when known, bounds
+// the entries still to come: their storage is then reserved at once.
 inline size_t ChunkedLength(size_t count) {
   return (count + 999) / 1000 * 1000;
 }

@@ -1,11 +1,46 @@
 #include "fill/FillJob.h"
 
+#include <thread>
+
+#include "fill/AtOnce.h"
 #include "util/MyFunc.h"
 
 namespace {
 
 constexpr char16_t kSelectTriangles[] = u"三角形を選択して下さい。";
 constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断します。";
+
+// A long answer is formatted on two threads, a round of this many solids at a time: the calling thread sends
+// the first half of a round, a second thread the other half into a buffer of its own, which then joins the
+// answer. Only one round's lines are ever held apart.
+constexpr int32_t kSolidsPerRound = 1 << 14;
+
+// The solids of triangles from .. to - 1, their coordinates multiplied by s.
+void SendSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t from, int32_t to, double s) {
+  for (int32_t i = from; i < to; ++i) {
+    const TTriangleField& t = pz[static_cast<size_t>(i)];
+    jg.S_Solid3(t.p1.x * s, t.p1.y * s, t.p2.x * s, t.p2.y * s, t.p3.x * s, t.p3.y * s);
+  }
+}
+
+void SendAllSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t pn, double s) {
+  if (pn < 2 * kSolidsPerRound || std::thread::hardware_concurrency() < 2)
+    return SendSolids(jg, pz, 0, pn, s);
+  TJGdata tail;
+  for (int32_t from = 0; from < pn; from += kSolidsPerRound) {
+    const int32_t to = pn - from > kSolidsPerRound ? from + kSolidsPerRound : pn;
+    const int32_t half = from + (to - from) / 2;
+    const auto second = [&] {
+      SendSolids(tail, pz, half, to, s);
+      return true;
+    };
+    AtOnce(true, second, [&] {
+      SendSolids(jg, pz, from, half, s);
+      return true;
+    });
+    jg.TakeMem(tail);
+  }
+}
 
 }  // namespace
 
@@ -50,9 +85,6 @@ void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
   if (choice.curve) jg.S_PLineStart();
   // The search worked in paper units; the solids are placed in the current layer group's units.
   const double s = jg.Zusun ? 1.0 : jg.LGrpScale[jg.CurLGrp];
-  for (int32_t i = 0; i < pn; ++i) {
-    const TTriangleField& t = pz[static_cast<size_t>(i)];
-    jg.S_Solid3(t.p1.x * s, t.p1.y * s, t.p2.x * s, t.p2.y * s, t.p3.x * s, t.p3.y * s);
-  }
+  SendAllSolids(jg, pz, pn, s);
   if (choice.curve) jg.S_PLineEnd();
 }

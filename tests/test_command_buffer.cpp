@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
+#include "util/MyFunc.h"
 
 namespace {
 
@@ -328,6 +329,23 @@ TEST(CommandBuffer, GrowsInChunksOfAThousand) {
   EXPECT_EQ(jg.t_MemN, 3501);
   EXPECT_EQ(jg.t_Mem.size(), 4000u);
   EXPECT_EQ(jg.t_Mem.data(), first);
+}
+
+// Lines queued in another buffer join this one in order, keeping the chunked length; the other buffer is
+// emptied.
+TEST(CommandBuffer, TakeMemMovesAnotherBuffersLinesBehindItsOwn) {
+  TJGdata answer, part;
+  answer.SendMem(u"a");
+  for (int i = 0; i < 1500; ++i) part.SendMem(u"line " + IntToText(i));
+  answer.TakeMem(part);
+  ASSERT_EQ(answer.t_MemN, 1501);
+  EXPECT_EQ(answer.t_Mem.size(), 2000u);
+  EXPECT_EQ(answer.t_Mem[0], u"a");
+  EXPECT_EQ(answer.t_Mem[1], u"line 0");
+  EXPECT_EQ(answer.t_Mem[1500], u"line 1499");
+  EXPECT_EQ(part.t_MemN, 0);
+  answer.SendMem(u"z");
+  EXPECT_EQ(answer.t_Mem[1501], u"z");
 }
 
 TEST(ColourTables, DisplayColours) {

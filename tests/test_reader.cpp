@@ -685,6 +685,13 @@ TEST_F(Loading, OutOfMemoryEmptiesTheModelAndSaysSo) {
   EXPECT_EQ(writer.t_MemN, 0);
   EXPECT_FALSE(writer.WriteTempFile(path));
   EXPECT_FALSE(platform::FileExists(path));  // the host never reads its selection back as commands
+
+  // A buffer that lost lines discards the one it joins.
+  TJGdata joined;
+  joined.SendMem(u"a");
+  joined.TakeMem(writer);
+  EXPECT_TRUE(joined.RanOutOfMemory());
+  EXPECT_EQ(joined.t_MemN, 0);
 }
 
 // ---- the bundled samples ---------------------------------------------------------------------------------

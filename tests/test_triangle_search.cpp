@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
 #include "tests/LiteralSearch.h"
@@ -644,6 +645,34 @@ TEST(TriangleSearch, LargeSurfaceGivesEachFaceOnce) {
   ASSERT_GT(held.pn, 0);
   ASSERT_LT(held.pn, run.pn);
   for (int32_t t = 0; t < held.pn; ++t) ASSERT_TRUE(SameBits(held.pz[t].p1, run.pz[t].p1)) << t;
+}
+
+// A long answer is formatted on two threads a round at a time: its solids are exactly those that one thread
+// sends, in the same order, also where a solid is left out (two corners at one point) and across the rounds'
+// borders, and the curve's opening and closing lines stay around them.
+TEST(FillJob, LongAnswerHoldsTheSolidsOneThreadSends) {
+  std::mt19937_64 rng(5);
+  std::vector<TTriangleField> pz;
+  for (int i = 0; i < 70000; ++i) {
+    const double x = static_cast<double>(rng() % 100000) / 8, y = static_cast<double>(rng() % 100000) / 8;
+    pz.push_back({{x, y, 0}, {x + 1.5, y, 0}, {x, i % 97 == 0 ? y : y + 0.25, 0}});
+  }
+  TJGdata one;
+  for (const TTriangleField& t : pz) one.S_Solid3(t.p1.x, t.p1.y, t.p2.x, t.p2.y, t.p3.x, t.p3.y);
+  ASSERT_LT(one.t_MemN, 70000);
+  for (const bool curve : {false, true}) {
+    TJGdata jg;
+    QueueFillAnswer(jg, {.col = 3, .curve = curve}, static_cast<int32_t>(pz.size()), pz);
+    std::vector<std::u16string> solids;
+    for (int32_t i = 0; i < jg.t_MemN; ++i) {
+      if (jg.t_Mem[static_cast<size_t>(i)].starts_with(u"sl "))
+        solids.push_back(jg.t_Mem[static_cast<size_t>(i)]);
+    }
+    EXPECT_TRUE(std::equal(solids.begin(), solids.end(), one.t_Mem.begin(), one.t_Mem.begin() + one.t_MemN) &&
+                solids.size() == static_cast<size_t>(one.t_MemN));
+    EXPECT_EQ(jg.t_Mem[static_cast<size_t>(jg.t_MemN - 1)],
+              curve ? u"#" : one.t_Mem[static_cast<size_t>(one.t_MemN - 1)]);
+  }
 }
 
 }  // namespace
