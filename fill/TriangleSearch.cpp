@@ -421,9 +421,10 @@ class TLineIndex {
     // memory is used again once it is freed.
     std::vector<TFiling> filing;
     filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
+    // On one thread the roles come first, and the lines that are not filed are not collected either.
     const auto collect = [&] {
       TEscWatch aside(escHeld);
-      return Collect(lines, aside, filing);
+      return Collect(lines, !together, aside, filing);
     };
     if (!AtOnce(together, collect, [&] { return roles_.Assign(lines, esc); })) return false;
     const size_t entries = static_cast<size_t>(
@@ -509,11 +510,12 @@ class TLineIndex {
     return true;
   }
 
-  // The buckets of every eligible line, in line order, each bucket once per line.
-  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) const {
+  // The buckets of every eligible line (once its roles are known, of every line that is filed), in line
+  // order, each bucket once per line.
+  bool Collect(const TLineView& lines, bool rolesKnown, TEscWatch& esc, std::vector<TFiling>& filing) const {
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
-      if (!lines.Eligible(i)) continue;
+      if (!lines.Eligible(i) || (rolesKnown && !Filed(i))) continue;
       const TSide side = lines.Side(i);
       const size_t first = filing.size();
       for (int end = 0; end < 2; ++end) {
