@@ -13,7 +13,7 @@ constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断�
 // A long answer is formatted on two threads, a round of this many solids at a time: the calling thread sends
 // the first half of a round, a second thread the other half into a buffer of its own, which then joins the
 // answer. Only one round's lines are ever held apart.
-constexpr int32_t kSolidsPerRound = 1 << 14;
+constexpr int32_t kSolidsPerRound = 1 << 13;
 
 // The solids of triangles from .. to - 1, their coordinates multiplied by s.
 void SendSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t from, int32_t to, double s) {

@@ -24,7 +24,7 @@ struct TSearchThresholds {
   int32_t readAheadAbove = 1 << 17;
   // Above this many lines the first sides are searched on as many threads as the machine runs at once,
   // their triangles still tested and stored in the loop's order.
-  int32_t parallelAbove = 1 << 16;
+  int32_t parallelAbove = 1 << 13;
   // The first sides are searched in blocks of this many consecutive lines (one thread's unit of work).
   int32_t linesPerBlock = 256;
   // From this many entries on, the index keeps its bucket bounds in 64 bits instead of 32.
