@@ -15,9 +15,12 @@
 //   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the
 //   duplicate test usually reads one place. Whether an equal triangle exists does not depend on the order of
 //   comparing.
+// - A candidate that an earlier first side met with the same bits is not tested again: the test would
+//   reject it (TFinder::MetBefore says why). On a surface that spares two candidates in three.
 // - What first side i closes does not depend on the triangles stored before it; only the duplicate test
 //   does. On a large model, threads find the triangles of blocks of first sides at once, and one thread
-//   tests and stores them block after block, in the loop's order (TBlocks).
+//   tests and stores them block after block, in the loop's order (TBlocks). The index's buckets are worked
+//   out on a second thread while the copies are sorted out (TLineIndex::Build).
 #include "fill/TriangleSearch.h"
 
 #include <algorithm>
@@ -372,8 +375,8 @@ class TLineRoles {
 // ---- the line index ---------------------------------------------------------------------------------------
 
 // The bucket bounds: bucket b holds the entries At(b) .. At(b + 1) - 1. They are kept in 32 bits, which
-// halves their table, unless there are more entries than that counts (wideFrom is 2^32 but in the tests),
-// which takes over 200 million lines.
+// halves their table, unless there can be more entries than that counts (wideFrom is 2^32 but in the
+// tests), which takes over 200 million lines.
 class TBounds {
  public:
   void Reset(size_t buckets, size_t entries, uint64_t wideFrom) {
@@ -427,12 +430,8 @@ class TLineIndex {
       return Collect(lines, !together, aside, filing);
     };
     if (!AtOnce(together, collect, [&] { return roles_.Assign(lines, esc); })) return false;
-    const size_t entries = static_cast<size_t>(
-        std::count_if(filing.begin(), filing.end(), [&](const TFiling& f) { return Filed(f.line); }));
-    // Left unset: every entry is written by Fill.
-    side_.reset(new TSide[entries]);
-    line_.reset(new int32_t[entries]);
-    start_.Reset(buckets_.Count(), entries, wideBoundsFrom_);
+    // Every filing may become an entry.
+    start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
     return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
   }
 
@@ -497,6 +496,9 @@ class TLineIndex {
             TEscWatch& esc) {
     for (const TFiling& f : filing) start[f.bucket] += Filed(f.line);
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    // Left unset: every entry is written below.
+    side_.reset(new TSide[start.back()]);
+    line_.reset(new int32_t[start.back()]);
     // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
     // starts.
     for (size_t f = filing.size(); f-- > 0;) {
@@ -1162,7 +1164,9 @@ class TSearch {
     if (esc_.Pressed(0)) return false;
     // A count beyond the array would make the array's tail count as stored triangles.
     pn_ = static_cast<int32_t>(std::clamp<int64_t>(pn_, 0, static_cast<int64_t>(pz_.size())));
-    if (!index_.Build(lines_, ThreadsFor(lines_.Count(), thresholds_) > 1, escHeld_, esc_)) return false;
+    const int32_t n = lines_.Count();
+    const int threads = ThreadsFor(n, thresholds_);
+    if (!index_.Build(lines_, threads > 1, escHeld_, esc_)) return false;
     // A surface of n distinct lines holds about 2n/3 triangles; those stored before come on top. The
     // result's array is given room for them at once, so that it is not copied as it grows (room that stays
     // unused is never touched, and costs no memory but addresses).
@@ -1174,8 +1178,6 @@ class TSearch {
       const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
       if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
     }
-    const int32_t n = lines_.Count();
-    const int threads = ThreadsFor(n, thresholds_);
     return TBlocks(n, thresholds_.linesPerBlock, threads)
         .Run(
             threads, escHeld_, [this] { return TFinder(lines_, cells_, index_, warm_); },
