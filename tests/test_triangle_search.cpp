@@ -581,7 +581,7 @@ TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
           TEscHeld esc(from, onlyOnce);
           held = Fast(
               jg, {},
-              threads ? TSearchThresholds{.parallelAbove = 0, .linesPerBlock = 256} : TSearchThresholds{});
+              TSearchThresholds{.parallelAbove = threads ? 0 : std::numeric_limits<int32_t>::max()});
           polls = g_polls;
         }
         if (held.done) continue;  // ran out before that poll
