@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
@@ -113,6 +114,23 @@ const char* NoTriangleMessage(TFillOutcome outcome) {
   }
 }
 
+template <typename T>
+void LetGo(std::vector<T>& array, int32_t& count) {
+  std::vector<T>().swap(array);
+  count = 0;
+}
+
+// Of the model, the search reads only the lines, and the answer only the header and the host's current
+// attributes. Unless the picture is to draw the model, its drawing-order list goes before the search and its
+// lines after it: a million-line selection then holds neither beside the search's tables or the answer.
+TFillOutcome SearchLettingGoOfTheModel(TJGdata& jg, bool keepModel, int32_t& pn,
+                                       std::vector<TTriangleField>& pz) {
+  if (!keepModel) LetGo(jg.EntNo, jg.EntN);
+  const TFillOutcome outcome = SearchForFill(jg, pn, pz);
+  if (!keepModel) LetGo(jg.EntLine, jg.EntLineN);
+  return outcome;
+}
+
 // The answer queued in `jg` read back as a model, so that it can be drawn as the host will see it.
 TJGdata ModelOfAnswer(const TJGdata& jg) {
   TJGdata answer;
@@ -133,7 +151,7 @@ int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
   platform::InstallInterruptAsEscape();
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
-  const TFillOutcome outcome = SearchForFill(jg, pn, pz);
+  const TFillOutcome outcome = SearchLettingGoOfTheModel(jg, preview.has_value(), pn, pz);
   if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
   if (!WriteAnswer(jg, paths.output, kCommand, err)) return kStatusFailed;
   if (preview && !WritePicture(RenderSvg(ModelOfAnswer(jg), &jg), *preview, kCommand, err))
