@@ -418,7 +418,8 @@ class TLineIndex {
       : cells_(cells), roles_(cells), buckets_(lines), wideBoundsFrom_(wideBoundsFrom) {}
 
   // False when Esc was held. Where a line is filed does not depend on its roles, so that on a large model
-  // (`together`) the buckets are worked out on a second thread while the roles are assigned.
+  // (`together`) the buckets are worked out on a second thread while the roles are assigned; the entries
+  // are then written on two threads, each filling half of the buckets.
   bool Build(const TLineView& lines, bool together, std::atomic<bool>& escHeld, TEscWatch& esc) {
     // Two per line, and a few more for the points near a cell's edge, filed twice. Reserved here, where the
     // memory is used again once it is freed.
@@ -432,7 +433,19 @@ class TLineIndex {
     if (!AtOnce(together, collect, [&] { return roles_.Assign(lines, esc); })) return false;
     // Every filing may become an entry.
     start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
-    return start_.Visit([&](auto& start) { return Fill(start, filing, lines, esc); });
+    // Buckets from .. to - 1 by job(from, to, watch): all at once, or each half on a thread of its own.
+    const auto byHalves = [&](auto&& job) {
+      const size_t all = buckets_.Count();
+      if (!together) return job(0, all, esc);
+      return AtOnce(
+          true,
+          [&] {
+            TEscWatch aside(escHeld);
+            return job(all / 2, all, aside);
+          },
+          [&] { return job(0, all / 2, esc); });
+    };
+    return start_.Visit([&](auto& start) { return Fill(start, filing, lines, byHalves); });
   }
 
   // The entries among which every line with an end point matching c is found; none when c is not finite.
@@ -490,26 +503,34 @@ class TLineIndex {
   bool Filed(int32_t line) const { return (roles_.Of(line) & kThirdSide) != 0; }
   int32_t EntryOf(int32_t line) const { return (roles_.Of(line) & kSecondSide) != 0 ? line : ~line; }
 
-  // Sets the bounds and writes every entry; false when Esc was held.
-  template <class Bound>
+  // Sets the bounds and writes every entry, the buckets split among threads by byHalves; false when Esc was
+  // held. A range of buckets has a range of entries of its own, so the threads never write the same place.
+  template <class Bound, class ByHalves>
   bool Fill(std::vector<Bound>& start, const std::vector<TFiling>& filing, const TLineView& lines,
-            TEscWatch& esc) {
-    for (const TFiling& f : filing) start[f.bucket] += Filed(f.line);
+            ByHalves& byHalves) {
+    byHalves([&](size_t from, size_t to, TEscWatch&) {
+      for (const TFiling& f : filing) {
+        if (f.bucket >= from && f.bucket < to) start[f.bucket] += Filed(f.line);
+      }
+      return true;
+    });
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
     // Left unset: every entry is written below.
     side_.reset(new TSide[start.back()]);
     line_.reset(new int32_t[start.back()]);
     // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
     // starts.
-    for (size_t f = filing.size(); f-- > 0;) {
-      if (esc.Pressed()) return false;
-      const int32_t line = filing[f].line;
-      if (!Filed(line)) continue;
-      const Bound at = --start[filing[f].bucket];
-      line_[at] = EntryOf(line);
-      side_[at] = lines.Side(line);
-    }
-    return true;
+    return byHalves([&](size_t from, size_t to, TEscWatch& esc) {
+      for (size_t f = filing.size(); f-- > 0;) {
+        if (esc.Pressed()) return false;
+        const int32_t line = filing[f].line;
+        if (filing[f].bucket < from || filing[f].bucket >= to || !Filed(line)) continue;
+        const Bound at = --start[filing[f].bucket];
+        line_[at] = EntryOf(line);
+        side_[at] = lines.Side(line);
+      }
+      return true;
+    });
   }
 
   // The buckets of every eligible line (once its roles are known, of every line that is filed), in line
