@@ -1,11 +1,16 @@
 // The entity lines of JWC_TEMP.TXT: each appends one entity to the model, except the line of a dimension,
 // which waits in EntSunLine for the "cs" text that completes it.
 #include <cmath>
+#include <string_view>
 
 #include "exchange/Acceptance.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "util/MyFunc.h"
+
+// Keywords as sized views: the reader compares every line's first token with several of them, and a plain
+// literal would be measured anew each time.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -118,9 +123,9 @@ TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
   const std::u16string_view t0 = t[0];
   const int32_t n = t.Count();
   const int32_t textNo = acceptance::TextNoOf(t0);
-  if (t0 == u"ci" && n == 4) {
+  if (t0 == u"ci"sv && n == 4) {
     FillCircle(AppendEntity(kKindCircle, EntCirc, EntCircN), t);
-  } else if (t0 == u"ci" && n >= 8) {
+  } else if (t0 == u"ci"sv && n >= 8) {
     FillArc(AppendEntity(kKindArc, EntArc, EntArcN), t);
   } else if (textNo >= 0 && n >= 6) {
     if (textNo == kDimensionTextNo && w_DimFl) {
@@ -128,21 +133,21 @@ TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
     } else {
       FillText(AppendEntity(kKindText, EntText, EntTextN), textNo, t);
     }
-  } else if (t0 == u"pt" && n == 3) {
+  } else if (t0 == u"pt"sv && n == 3) {
     FillPoint(AppendEntity(kKindPoint, EntPnt, EntPntN), t, w_PtCol);
-  } else if (t0 == u"pt" && n >= 6) {
+  } else if (t0 == u"pt"sv && n >= 6) {
     FillMark(AppendEntity(kKindMark, EntMark, EntMarkN), t, w_PtCol);
-  } else if (t0 == u"BL" && n >= 4) {
+  } else if (t0 == u"BL"sv && n >= 4) {
     FillBlock(AppendEntity(kKindBlock, EntBlk, EntBlkN), t);
-  } else if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
+  } else if (t0 == u"sl"sv && (n == 5 || n == 7 || n >= 9)) {
     ReadSolid(t);
-  } else if (t0 == u"sc" && n >= 9) {
+  } else if (t0 == u"sc"sv && n >= 9) {
     FillSolidC(AppendEntity(kKindSolidC, EntSldC, EntSldCN), t, w_SlCol);
-  } else if (t0 == u"se" && n >= 9) {
+  } else if (t0 == u"se"sv && n >= 9) {
     FillSolidC(AppendEntity(kKindSolidE, EntSldE, EntSldEN), t, w_SlCol);
-  } else if (t0 == u"so" && n >= 9) {
+  } else if (t0 == u"so"sv && n >= 9) {
     FillSolidD(AppendEntity(kKindSolidO, EntSldO, EntSldON), t, w_SlCol);
-  } else if (t0 == u"sg" && n >= 9) {
+  } else if (t0 == u"sg"sv && n >= 9) {
     FillSolidD(AppendEntity(kKindSolidG, EntSldG, EntSldGN), t, w_SlCol);
   } else if (n == 4) {
     // Any other line of four tokens is a line, its first token read as a number too. It keeps a curve or

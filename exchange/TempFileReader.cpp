@@ -2,6 +2,7 @@
 // lines. The lines that create entities are read in EntityReader.cpp.
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "exchange/LineTokens.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
+
+// Keywords as sized views: the reader compares every line's first token with several of them, and a plain
+// literal would be measured anew each time.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -277,31 +282,31 @@ bool TJGdata::ReadHeaderLine(const TLineTokens& t) {
   const auto readKinds = [this, &t](double TJwwMojisyu::*field) {
     for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].*field = t.Real(k);
   };
-  if (t0.find(u"file=") != kNoPosition) {
+  if (t0.find(u"file="sv) != kNoPosition) {
     ZumenFile = After(t0, 5);  // a literal: the path runs to the end of the line
-  } else if (t0 == u"hk" && n >= 2) {
+  } else if (t0 == u"hk"sv && n >= 2) {
     Jikukaku = t.Real(1);
-  } else if (t0 == u"hs" && n >= 17) {
+  } else if (t0 == u"hs"sv && n >= 17) {
     for (int32_t g = 0; g < 16; ++g) LGrpScale[g] = t.Real(g + 1);
-  } else if (t0 == u"hzs" && n >= 3) {
+  } else if (t0 == u"hzs"sv && n >= 3) {
     ZumenXsize = t.Real(1);
     ZumenYsize = t.Real(2);
-  } else if (t0 == u"hcw" && n >= 11) {
+  } else if (t0 == u"hcw"sv && n >= 11) {
     readKinds(&TJwwMojisyu::MjsW);
-  } else if (t0 == u"hch" && n >= 11) {
+  } else if (t0 == u"hch"sv && n >= 11) {
     readKinds(&TJwwMojisyu::MjsH);
-  } else if (t0 == u"hcd" && n >= 11) {
+  } else if (t0 == u"hcd"sv && n >= 11) {
     readKinds(&TJwwMojisyu::MjsD);
-  } else if (t0 == u"hcc" && n >= 11) {
+  } else if (t0 == u"hcc"sv && n >= 11) {
     for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].MjsC = t.Int(k);
-  } else if (t0 == u"bz") {
+  } else if (t0 == u"bz"sv) {
     Zusun = true;
-  } else if (t0 == u"hn" && n >= 5) {
+  } else if (t0 == u"hn"sv && n >= 5) {
     AreaX1 = t.Real(1);
     AreaY1 = t.Real(2);
     AreaX2 = t.Real(3);
     AreaY2 = t.Real(4);
-  } else if (t0 == u"hrgb" && n >= 9) {
+  } else if (t0 == u"hrgb"sv && n >= 9) {
     for (int32_t j = 1; j < n && j <= 356; ++j) RGB[j - 1] = t.Int(j);
   } else {
     return false;
@@ -313,9 +318,9 @@ bool TJGdata::ReadHeaderLine(const TLineTokens& t) {
 
 bool TJGdata::ReadNameLine(const TLineTokens& t) {
   const std::u16string_view t0 = t[0];
-  if (StartsWith(t0, u"lgn")) {
+  if (StartsWith(t0, u"lgn"sv)) {
     StoreAt(LGrpName, w_LGrp, JoinName(t));
-  } else if (StartsWith(t0, u"lyn")) {
+  } else if (StartsWith(t0, u"lyn"sv)) {
     StoreAt(LayName, int64_t{w_LGrp} * 16 + w_Lay, JoinName(t));
   } else {
     return false;
@@ -333,31 +338,31 @@ bool TJGdata::ReadAttributeLine(const TLineTokens& t) {
     }
   }
   const int32_t value = TextToInt(After(t0, 2));
-  if (StartsWith(t0, u"lg")) {
+  if (StartsWith(t0, u"lg"sv)) {
     const int32_t g = HexDigitOf(t0);
     TakeFirst(w_FlgLGrp, CurLGrp, g);
     w_LGrp = g;
     if (t.Count() >= 2) StoreAt(LGrpStat, g, t.Int(1));
-  } else if (StartsWith(t0, u"ly")) {
+  } else if (StartsWith(t0, u"ly"sv)) {
     const int32_t lay = HexDigitOf(t0);
     TakeFirst(w_FlgLay, CurLay, lay);
     w_Lay = lay;
     if (t.Count() >= 2) StoreAt(LayStat, int64_t{w_LGrp} * 16 + w_Lay, t.Int(1));
-  } else if (StartsWith(t0, u"lc")) {
+  } else if (StartsWith(t0, u"lc"sv)) {
     TakeFirst(w_FlgCol, CurCol, value);
     w_Col = value;
     if (value == acceptance::kSolidColor && t.Count() >= 2) w_SlCol = t.Int(1);  // the RGB colour of solids
-  } else if (StartsWith(t0, u"lt")) {
+  } else if (StartsWith(t0, u"lt"sv)) {
     TakeFirst(w_FlgLtp, CurLtp, value);
     w_Ltp = value;
-  } else if (StartsWith(t0, u"lw")) {
+  } else if (StartsWith(t0, u"lw"sv)) {
     TakeFirst(w_FlgWid, CurWid, value);
     w_Wid = value;
     WidF = true;
-  } else if (StartsWith(t0, u"cn$")) {
+  } else if (StartsWith(t0, u"cn$"sv)) {
     w_Font = After(t0, 3);
     if (CurFont.empty()) CurFont = w_Font;
-  } else if (StartsWith(t0, u"cn")) {
+  } else if (StartsWith(t0, u"cn"sv)) {
     const bool ownKind = value == 0 && t.Count() >= 5;
     if (w_FlgMjs) {
       CurMjs = value;
@@ -366,9 +371,9 @@ bool TJGdata::ReadAttributeLine(const TLineTokens& t) {
     }
     w_Mjs = value;
     if (ownKind) ReadOwnTextKind(t, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
-  } else if (StartsWith(t0, u"cc")) {
+  } else if (StartsWith(t0, u"cc"sv)) {
     w_Mbs = CcDigitOf(t0);
-  } else if (StartsWith(t0, u"pn")) {
+  } else if (StartsWith(t0, u"pn"sv)) {
     w_PtCol = value;
   } else {
     return false;
@@ -381,14 +386,14 @@ bool TJGdata::ReadAttributeLine(const TLineTokens& t) {
 
 bool TJGdata::ReadModeLine(const TLineTokens& t) {
   const std::u16string_view t0 = t[0];
-  if (t0 == u"pl") {
+  if (t0 == u"pl"sv) {
     ++w_CrvNo;
     w_CrvFl = true;
     w_DimFl = false;
-  } else if (t0 == u"msg") {
+  } else if (t0 == u"msg"sv) {
     w_DimFl = true;
     w_CrvFl = false;
-  } else if (t0 == u"#") {
+  } else if (t0 == u"#"sv) {
     w_CrvFl = false;
     w_DimFl = false;
   } else {
@@ -399,14 +404,14 @@ bool TJGdata::ReadModeLine(const TLineTokens& t) {
 
 bool TJGdata::ReadIndicatedPoint(const TLineTokens& t) {
   const std::u16string_view t0 = t[0];
-  if (StartsWith(t0, u"hp") && t.Count() >= 3) {
+  if (StartsWith(t0, u"hp"sv) && t.Count() >= 3) {
     const PointKey key = ReadPointKey(t0);
     const int32_t number = TextToInt(key.number);
     if (number >= 1 && number <= 99 && static_cast<size_t>(number) < IPoints.size()) {
       IPoints[static_cast<size_t>(number)] = TJwwIndPoint{true, t.Real(1), t.Real(2), key.sta};
       ++IPointN;
     }
-  } else if (StartsWith(t0, u"hhp")) {
+  } else if (StartsWith(t0, u"hhp"sv)) {
     w_IPNo = ReadEntityPointNumber(t0);
   } else {
     return false;
