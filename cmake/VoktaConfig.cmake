@@ -1,4 +1,4 @@
 # find_package(Vokta): the targets Vokta::platform, Vokta::util, Vokta::exchange and Vokta::fill.
 include(CMakeFindDependencyMacro)
-find_dependency(Threads)  # Vokta::fill searches on several threads
+find_dependency(Threads)  # the reader and the search use a second thread
 include(${CMAKE_CURRENT_LIST_DIR}/VoktaTargets.cmake)

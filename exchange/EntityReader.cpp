@@ -152,7 +152,7 @@ TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
   } else if (n == 4) {
     // Any other line of four tokens is a line, its first token read as a number too. It keeps a curve or
     // a dimension open.
-    ReadLine(t);
+    ReadLine(t.Real(0), t.Real(1), t.Real(2), t.Real(3));
     EndEntity(false);
     return TLineUse::FourTokens;
   } else {
@@ -221,7 +221,7 @@ void TJGdata::ReadSolid(const TLineTokens& t) {
 
 // In dimension mode the line is held for the dimension; otherwise it is a line entity, of the open curve if
 // any.
-void TJGdata::ReadLine(const TLineTokens& t) {
+void TJGdata::ReadLine(double x1, double y1, double x2, double y2) {
   TJwwEntLine* line = &EntSunLine;
   if (w_DimFl) {
     SetEntAttr(EntSunLine.att);
@@ -230,8 +230,8 @@ void TJGdata::ReadLine(const TLineTokens& t) {
     line = &AppendEntity(kKindLine, EntLine, EntLineN);
     line->CrvNo = w_CrvFl ? w_CrvNo : 0;
   }
-  line->x1 = t.Real(0);
-  line->y1 = t.Real(1);
-  line->x2 = t.Real(2);
-  line->y2 = t.Real(3);
+  line->x1 = x1;
+  line->y1 = y1;
+  line->x2 = x2;
+  line->y2 = y2;
 }

@@ -485,7 +485,7 @@ class TJGdata {
   TLineUse ReadEntityLine(const TLineTokens& t);
   void ReadDimension(const TLineTokens& t);
   void ReadSolid(const TLineTokens& t);
-  void ReadLine(const TLineTokens& t);
+  void ReadLine(double x1, double y1, double x2, double y2);
   void FillText(TJwwEntText& text, int32_t no, const TLineTokens& t) const;
   void EndEntity(bool endsModes);
 };

@@ -8,6 +8,7 @@
 
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
+#include "exchange/FourNumberLines.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "platform/Platform.h"
@@ -183,11 +184,21 @@ bool TJGdata::ReadTempBytes(std::string bytes) {
     platform::TextLineReader lines(std::move(bytes));
     MojiCode = lines.Encoding() == platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
+    // On a large file the lines of four numbers in its later part are read on a second thread meanwhile.
+    TFourNumberLines ahead(lines.AsciiLineBytes());
     // Line by line: a file of many short lines costs no list of them. Once the model holds a chunk of
     // entities, the lines left that may make one are counted, before any array can outgrow its first chunk.
     bool roomCounted = false;
-    while (const auto line = lines.Next()) {
-      ParseTempLine(*line, tokens);
+    while (true) {
+      if (const TFourNumbers* four = ahead.Take(lines.Position())) {
+        lines.Skip(four->length, four->breakLength);
+        ReadLine(four->value[0], four->value[1], four->value[2], four->value[3]);
+        EndEntity(false);
+      } else if (const auto line = lines.Next()) {
+        ParseTempLine(*line, tokens);
+      } else {
+        break;
+      }
       if (roomCounted && lines.StoredLength() >= kShortestEntityLine) --readRoom_;
       if (!roomCounted && EntN >= 1000) {
         readRoom_ = lines.LinesLeftOfAtLeast(kShortestEntityLine);

@@ -82,6 +82,18 @@ class TextLineReader {
   size_t StoredLength() const { return storedLength_; }
   // How many of the lines that Next has not given yet have a StoredLength of at least `length`.
   size_t LinesLeftOfAtLeast(size_t length) const;
+  // The file's bytes when it is decoded a line at a time and a line of ASCII bytes is the same characters,
+  // else nothing: a caller may then read such a line from the bytes itself and step over it with Skip.
+  std::string_view AsciiLineBytes() const {
+    return byLine_ && widenAscii_ ? std::string_view(bytes_) : std::string_view();
+  }
+  // Where the next line begins: in AsciiLineBytes when there are any.
+  size_t Position() const { return at_; }
+  // Steps over the next line, `length` bytes and a break of `breakLength`, as Next would have given it.
+  void Skip(size_t length, size_t breakLength) {
+    storedLength_ = length;
+    at_ += length + breakLength;
+  }
 
  private:
   std::string bytes_;    // the file, when it is decoded a line at a time

@@ -2,7 +2,9 @@
 // and indicated-point lines, loading in every encoding, and hostile input.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -627,6 +629,46 @@ TEST_F(Loading, LargeFilesKeepTheChunkRule) {
   EXPECT_EQ(jg.EntText[1250].st, u"t2498");
   EXPECT_EQ(jg.EntNo[3750].yn, kKindLine);
   EXPECT_EQ(jg.EntNo[3750].no, 2499);
+}
+
+// A large file's lines of four numbers are read ahead on a second thread; the model is the one that reading
+// every line in turn gives. The same lines with a UTF-8 byte-order mark are decoded whole and read in turn.
+// Lines that look alike but are not four plain numbers, and the modes that make four numbers a curve's
+// segment or a dimension's line, fall on both sides of where the second thread begins.
+TEST_F(Loading, LinesReadAheadGiveTheSameModel) {
+  const std::string block =
+      "lg2\r\nly3 1\r\nlc5\r\n1 2 3 4\r\n-1.5e2 +.25 3E-1 7\n1  2   3 4\r\n 5 6 7 8\r"
+      "1 2 3 \r\n1 2 3 4 \r\n1\t2 3 4\r\n1 2 3 4 5\r\n1e 2 3 4\r\n9 8 7\r\nz1\r\n4 3 2 1\r\n"
+      "pl\r\n0 0 1 0\r\n1 0 1 1\r\n#\r\nhp3ln\r\n2 2 3 3\r\nmsg\r\n0 0 5 0\r\n"
+      "cs 0 0 1 0 \"5\r\n12345678901234567890123 0.1 0.2 0.3\r\n"
+      "1 2 3 " + std::string(70, '1') + "\r\nci 1 2 3\r\n1,2,3,4\r\n";
+  std::string bytes;
+  for (int i = 0; bytes.size() < (size_t{3} << 19); ++i) bytes += block + std::to_string(i) + " 0 0 1\r\n";
+  TJGdata ahead, inTurn;
+  ASSERT_TRUE(ahead.OpenTempFile(Write(bytes)));
+  ASSERT_TRUE(inTurn.OpenTempFile(Write("\xEF\xBB\xBF" + bytes)));
+  ASSERT_EQ(ahead.EntLineN, inTurn.EntLineN);
+  ASSERT_GT(ahead.EntLineN, 40000);
+  for (size_t i = 0; i < static_cast<size_t>(ahead.EntLineN); ++i) {
+    const TJwwEntLine &a = ahead.EntLine[i], &b = inTurn.EntLine[i];
+    const auto bits = [](const TJwwEntLine& l) {
+      return std::array{std::bit_cast<uint64_t>(l.x1), std::bit_cast<uint64_t>(l.y1),
+                        std::bit_cast<uint64_t>(l.x2), std::bit_cast<uint64_t>(l.y2)};
+    };
+    ASSERT_EQ(bits(a), bits(b)) << i;
+    ASSERT_TRUE(a.CrvNo == b.CrvNo && a.att.IPNo == b.att.IPNo && a.att.LGrp == b.att.LGrp &&
+                a.att.Lay == b.att.Lay && a.att.Col == b.att.Col && a.att.Attr == b.att.Attr)
+        << i;
+  }
+  ASSERT_EQ(ahead.EntN, inTurn.EntN);
+  for (size_t i = 0; i < static_cast<size_t>(ahead.EntN); ++i) {
+    ASSERT_TRUE(ahead.EntNo[i].yn == inTurn.EntNo[i].yn && ahead.EntNo[i].no == inTurn.EntNo[i].no) << i;
+  }
+  ASSERT_EQ(ahead.EntDimN, inTurn.EntDimN);
+  EXPECT_GT(ahead.EntDimN, 0);
+  EXPECT_EQ(ahead.EntDim.back().lin.x2, inTurn.EntDim.back().lin.x2);
+  EXPECT_EQ(ahead.EntCircN, inTurn.EntCircN);
+  EXPECT_EQ(ahead.EntLine.size(), inTurn.EntLine.size());  // the same chunks
 }
 
 // Memory running out anywhere in a read leaves the model at its defaults, says so, and lets no error escape;
