@@ -17,11 +17,11 @@ bool IsNumberCharacter(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-// The first line start at or after two fifths of the bytes: just behind a line feed, which ends a line in
+// The first line start at or after half of the bytes: just behind a line feed, which ends a line in
 // every byte encoding the reader decodes a line at a time (a CR LF pair ends with it as well).
 size_t SplitPoint(std::string_view bytes) {
   if (bytes.size() < kAheadFrom) return bytes.size();
-  const size_t feed = bytes.find('\n', bytes.size() / 5 * 2);
+  const size_t feed = bytes.find('\n', bytes.size() / 2);
   return feed == std::string_view::npos ? bytes.size() : feed + 1;
 }
 

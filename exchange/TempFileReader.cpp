@@ -184,7 +184,7 @@ bool TJGdata::ReadTempBytes(std::string bytes) {
     platform::TextLineReader lines(std::move(bytes));
     MojiCode = lines.Encoding() == platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
-    // On a large file the lines of four numbers in its later part are read on a second thread meanwhile.
+    // On a large file the lines of four numbers in its second half are read on a second thread meanwhile.
     TFourNumberLines ahead(lines.AsciiLineBytes());
     // Line by line: a file of many short lines costs no list of them. Once the model holds a chunk of
     // entities, the lines left that may make one are counted, before any array can outgrow its first chunk.
