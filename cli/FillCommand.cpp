@@ -122,7 +122,8 @@ void LetGo(std::vector<T>& array, int32_t& count) {
 
 // Of the model, the search reads only the lines, and the answer only the header and the host's current
 // attributes. Unless the picture is to draw the model, its drawing-order list goes before the search and its
-// lines after it: a million-line selection then holds neither beside the search's tables or the answer.
+// lines after it, so that a large selection's list never sits beside the search's tables, nor its lines
+// beside the answer.
 TFillOutcome SearchLettingGoOfTheModel(TJGdata& jg, bool keepModel, int32_t& pn,
                                        std::vector<TTriangleField>& pz) {
   if (!keepModel) LetGo(jg.EntNo, jg.EntN);
