@@ -20,7 +20,8 @@
 // - What first side i closes does not depend on the triangles stored before it; only the duplicate test
 //   does. On a large model, threads find the triangles of blocks of first sides at once, and one thread
 //   tests and stores them block after block, in the loop's order (TBlocks). The index's buckets are worked
-//   out on a second thread while the copies are sorted out (TLineIndex::Build).
+//   out on a second thread while the copies are sorted out, and its entries written on two threads, half of
+//   the buckets each (TLineIndex::Build).
 #include "fill/TriangleSearch.h"
 
 #include <algorithm>
