@@ -30,11 +30,11 @@ stage_sanitize() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
 }
 
-# The tests that run the triangle search on several threads, under ThreadSanitizer.
+# The tests that run the triangle search and the reader on several threads, under ThreadSanitizer.
 stage_tsan() {
   cmake --preset tsan >/dev/null
-  cmake --build --preset tsan -j "$jobs" --target test_triangle_search
-  TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -R '^test_triangle_search$'
+  cmake --build --preset tsan -j "$jobs" --target test_triangle_search test_reader
+  TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -R '^(test_triangle_search|test_reader)$'
 }
 
 # The real vokta.exe under Wine in a private X server, its answers compared with the native library's.
