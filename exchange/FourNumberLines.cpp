@@ -7,8 +7,6 @@
 
 namespace {
 
-// Below this many bytes a second thread costs more than it saves.
-constexpr size_t kAheadFrom = size_t{1} << 19;
 // A number token or a line longer than this is read the usual way.
 constexpr size_t kLongestToken = 64;
 constexpr size_t kLongestLine = 1024;
@@ -20,7 +18,6 @@ bool IsNumberCharacter(char c) {
 // The first line start at or after half of the bytes: just behind a line feed, which ends a line in
 // every byte encoding the reader decodes a line at a time (a CR LF pair ends with it as well).
 size_t SplitPoint(std::string_view bytes) {
-  if (bytes.size() < kAheadFrom) return bytes.size();
   const size_t feed = bytes.find('\n', bytes.size() / 2);
   return feed == std::string_view::npos ? bytes.size() : feed + 1;
 }

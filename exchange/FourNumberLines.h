@@ -26,8 +26,9 @@ bool ReadFourNumbers(std::string_view line, double (&value)[4]);
 class TFourNumberLines {
  public:
   // Reads the lines of `bytes` (a file whose ASCII lines are the same characters) from a line break about
-  // halfway on, on a thread of its own; nothing when the file is small or has no such break, or no second
-  // thread can run. `bytes` must outlive this object.
+  // halfway on, on a thread of its own; nothing when there are no bytes (TextLineReader gives none below
+  // kByLineFrom, where decoding the file whole is quicker anyway) or no such break, or no second thread can
+  // run. `bytes` must outlive this object.
   explicit TFourNumberLines(std::string_view bytes);
   ~TFourNumberLines();
   TFourNumberLines(const TFourNumberLines&) = delete;
