@@ -19,9 +19,8 @@
 //   reject it (TFinder::MetBefore says why). On a surface that spares two candidates in three.
 // - What first side i closes does not depend on the triangles stored before it; only the duplicate test
 //   does. On a large model, threads find the triangles of blocks of first sides at once, and one thread
-//   tests and stores them block after block, in the loop's order (TBlocks). The index's buckets are worked
-//   out on a second thread while the copies are sorted out, and its entries written on two threads, half of
-//   the buckets each (TLineIndex::Build).
+//   tests and stores them block after block, in the loop's order (TBlocks). The index's entries are written
+//   on two threads, half of the buckets each (TLineIndex::Build).
 #include "fill/TriangleSearch.h"
 
 #include <algorithm>
@@ -287,19 +286,25 @@ class TLineRoles {
     role_.assign(static_cast<size_t>(lines.Count()), 0);
     // Filled to three quarters at most.
     slot_.assign(std::bit_ceil(std::max<size_t>(16, role_.size() + role_.size() / 3)), TSlot{});
-    // The slot where a line's search starts is read kAhead lines ahead: with a table far larger than the
-    // caches, waiting for each in turn would take most of the time.
-    std::array<uint64_t, kAhead> hash{};
-    auto readAhead = [&](int32_t c) {
-      if (c >= lines.Count() || !lines.Eligible(c)) return;
-      hash[c % kAhead] = HashOf(BitsOf(lines.Side(c)));
-      Touch(slot_[hash[c % kAhead] & (slot_.size() - 1)]);
+    // The lines are taken in batches, and the slots where the searches of a batch start are read while the
+    // batch before is worked on: with a table far larger than the caches, waiting for each in turn would
+    // take most of the time. The loads of a batch are issued together, so that they wait at once.
+    std::array<uint64_t, 2 * kAhead> hash{};
+    auto readAhead = [&](int32_t from) {
+      const int32_t to = std::min(lines.Count(), from + kAhead);
+      uint64_t* h = &hash[(from / kAhead) % 2 * kAhead];
+      for (int32_t c = from; c < to; ++c) h[c - from] = lines.Eligible(c) ? HashOf(BitsOf(lines.Side(c))) : 0;
+      for (int32_t c = from; c < to; ++c) Touch(slot_[h[c - from] & (slot_.size() - 1)]);
     };
-    for (int32_t c = 0; c < kAhead; ++c) readAhead(c);
-    for (int32_t c = 0; c < lines.Count(); ++c) {
-      if (esc.Pressed()) return false;
-      if (lines.Eligible(c)) role_[c] = RoleOf(c, lines, hash[c % kAhead]);
-      readAhead(c + kAhead);
+    readAhead(0);
+    for (int32_t from = 0; from < lines.Count(); from += kAhead) {
+      readAhead(from + kAhead);
+      const int32_t to = std::min(lines.Count(), from + kAhead);
+      const uint64_t* h = &hash[(from / kAhead) % 2 * kAhead];
+      for (int32_t c = from; c < to; ++c) {
+        if (esc.Pressed()) return false;
+        if (lines.Eligible(c)) role_[c] = RoleOf(c, lines, h[c - from]);
+      }
     }
     std::vector<TSlot>().swap(slot_);
     return true;
@@ -319,7 +324,7 @@ class TLineRoles {
     int32_t first = -1;  // -1: empty
   };
   static constexpr uint8_t kRoles = 7;
-  static constexpr int32_t kAhead = 16;
+  static constexpr int32_t kAhead = 64;
   static constexpr int kAlong = 3;
   static constexpr int kAgainst = 5;
 
@@ -418,21 +423,17 @@ class TLineIndex {
   TLineIndex(int32_t lines, const TCells& cells, uint64_t wideBoundsFrom)
       : cells_(cells), roles_(cells), buckets_(lines), wideBoundsFrom_(wideBoundsFrom) {}
 
-  // False when Esc was held. Where a line is filed does not depend on its roles, so that on a large model
-  // (`together`) the buckets are worked out on a second thread while the roles are assigned; the entries
-  // are then written on two threads, each filling half of the buckets.
+  // False when Esc was held. On a large model (`together`) the entries are written on two threads, each
+  // filling half of the buckets. The roles and the buckets are worked out one after the other: side by side,
+  // on two threads, each of them took up to twice as long, and together longer than in turn.
   bool Build(const TLineView& lines, bool together, std::atomic<bool>& escHeld, TEscWatch& esc) {
+    if (!roles_.Assign(lines, esc)) return false;
     // Two per line, and a few more for the points near a cell's edge, filed twice. Reserved here, where the
     // memory is used again once it is freed.
     std::vector<TFiling> filing;
     filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
-    // On one thread the roles come first, and the lines that are not filed are not collected either.
-    const auto collect = [&] {
-      TEscWatch aside(escHeld);
-      return Collect(lines, !together, aside, filing);
-    };
-    if (!AtOnce(together, collect, [&] { return roles_.Assign(lines, esc); })) return false;
-    // Every filing may become an entry.
+    if (!Collect(lines, esc, filing)) return false;
+    // Every filing becomes an entry.
     start_.Reset(buckets_.Count(), filing.size(), wideBoundsFrom_);
     // Buckets from .. to - 1 by job(from, to, watch): all at once, or each half on a thread of its own.
     const auto byHalves = [&](auto&& job) {
@@ -511,7 +512,7 @@ class TLineIndex {
             ByHalves& byHalves) {
     byHalves([&](size_t from, size_t to, TEscWatch&) {
       for (const TFiling& f : filing) {
-        if (f.bucket >= from && f.bucket < to) start[f.bucket] += Filed(f.line);
+        if (f.bucket >= from && f.bucket < to) ++start[f.bucket];
       }
       return true;
     });
@@ -525,7 +526,7 @@ class TLineIndex {
       for (size_t f = filing.size(); f-- > 0;) {
         if (esc.Pressed()) return false;
         const int32_t line = filing[f].line;
-        if (filing[f].bucket < from || filing[f].bucket >= to || !Filed(line)) continue;
+        if (filing[f].bucket < from || filing[f].bucket >= to) continue;
         const Bound at = --start[filing[f].bucket];
         line_[at] = EntryOf(line);
         side_[at] = lines.Side(line);
@@ -534,12 +535,11 @@ class TLineIndex {
     });
   }
 
-  // The buckets of every eligible line (once its roles are known, of every line that is filed), in line
-  // order, each bucket once per line.
-  bool Collect(const TLineView& lines, bool rolesKnown, TEscWatch& esc, std::vector<TFiling>& filing) const {
+  // The buckets of every line that is filed, in line order, each bucket once per line.
+  bool Collect(const TLineView& lines, TEscWatch& esc, std::vector<TFiling>& filing) const {
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (esc.Pressed()) return false;
-      if (!lines.Eligible(i) || (rolesKnown && !Filed(i))) continue;
+      if (!lines.Eligible(i) || !Filed(i)) continue;
       const TSide side = lines.Side(i);
       const size_t first = filing.size();
       for (int end = 0; end < 2; ++end) {
@@ -900,16 +900,23 @@ class TFinder {
   bool Find(int32_t from, int32_t to, std::vector<TClosure>& out, TEscWatch& esc) {
     out_ = &out;
     esc_ = &esc;
-    // With an index far larger than the caches, the buckets that finding the triangles of first side d reads
-    // are read kLag to 2 kLag lines ahead, so that the work of one line waits little on memory.
-    for (int32_t d = from; d < to; ++d) {
-      if (warm_ && d == from) {
-        for (int32_t w = d; w < std::min(to, d + 2 * kLag); ++w) WarmBounds(w);
+    // With an index far larger than the caches, first sides are taken in batches of kLag lines, and while a
+    // batch is worked on, the bucket bounds of the batch after next and the first entries of the next one are
+    // read. Each batch's loads are issued together, so that they wait on memory at once, not in turn.
+    if (warm_) {
+      WarmBounds(from, to);
+      WarmBounds(from + kLag, to);
+      WarmEntries(from, to);
+    }
+    for (int32_t batch = from; batch < to; batch += kLag) {
+      if (warm_) {
+        WarmBounds(batch + 2 * kLag, to);
+        WarmEntries(batch + kLag, to);
       }
-      if (warm_ && d + 2 * kLag < to) WarmBounds(d + 2 * kLag);
-      if (warm_ && d + kLag < to) WarmEntries(d + kLag);
-      if (esc.Pressed()) return false;
-      if (index_.FirstSide(d) && !FindClosures(d)) return false;
+      for (int32_t d = batch; d < std::min(to, batch + kLag); ++d) {
+        if (esc.Pressed()) return false;
+        if (index_.FirstSide(d) && !FindClosures(d)) return false;
+      }
     }
     return true;
   }
@@ -994,21 +1001,31 @@ class TFinder {
 
   // Reading ahead: first the bucket bounds of the end points of first side i, later their first entries.
   // The corners are kept for FindClosures.
-  void WarmBounds(int32_t i) {
-    TAhead& ahead = ahead_[i % kAheadRing];
-    ahead.line = -1;
-    if (!index_.FirstSide(i)) return;
-    const TSide a = lines_.Side(i);
-    ahead.corner[0] = TCorner(a.Start(), cells_);
-    ahead.corner[1] = TCorner(a.End(), cells_);
-    ahead.line = i;
-    for (const TCorner& c : ahead.corner) index_.WarmBounds(c);
+  void WarmBounds(int32_t first, int32_t to) {
+    const int32_t end = std::min(to, first + kLag);
+    for (int32_t i = first; i < end; ++i) {
+      TAhead& ahead = ahead_[i % kAheadRing];
+      ahead.line = -1;
+      if (!index_.FirstSide(i)) continue;
+      const TSide a = lines_.Side(i);
+      ahead.corner[0] = TCorner(a.Start(), cells_);
+      ahead.corner[1] = TCorner(a.End(), cells_);
+      ahead.line = i;
+    }
+    for (int32_t i = first; i < end; ++i) {
+      const TAhead& ahead = ahead_[i % kAheadRing];
+      if (ahead.line == i) {
+        for (const TCorner& c : ahead.corner) index_.WarmBounds(c);
+      }
+    }
   }
 
-  void WarmEntries(int32_t i) const {
-    const TAhead& ahead = ahead_[i % kAheadRing];
-    if (ahead.line != i) return;
-    for (const TCorner& c : ahead.corner) index_.WarmEntries(c);
+  void WarmEntries(int32_t first, int32_t to) const {
+    for (int32_t i = first; i < std::min(to, first + kLag); ++i) {
+      const TAhead& ahead = ahead_[i % kAheadRing];
+      if (ahead.line != i) continue;
+      for (const TCorner& c : ahead.corner) index_.WarmEntries(c);
+    }
   }
 
   struct TAhead {
@@ -1210,9 +1227,16 @@ class TSearch {
   // Steps five and six for a block's triangles, in order; false when Esc was held. With an index far larger
   // than the caches, the slots that the duplicate test of a triangle reads are read a few triangles ahead.
   bool Settle(const std::vector<TClosure>& found, TEscWatch& esc) {
-    for (size_t q = 0; q < found.size(); ++q) {
-      if (warm_ && q + TFinder::kLag < found.size()) found_.Warm(found[q + TFinder::kLag].Refs());
-      if (!Keep(found[q].t, found[q].Refs(), esc)) return false;
+    const size_t batch = TFinder::kLag;
+    auto warm = [&](size_t from) {
+      for (size_t q = from; q < std::min(found.size(), from + batch); ++q) found_.Warm(found[q].Refs());
+    };
+    if (warm_) warm(0);
+    for (size_t from = 0; from < found.size(); from += batch) {
+      if (warm_) warm(from + batch);
+      for (size_t q = from; q < std::min(found.size(), from + batch); ++q) {
+        if (!Keep(found[q].t, found[q].Refs(), esc)) return false;
+      }
     }
     return true;
   }
