@@ -7,6 +7,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/ProcessEnd.h"
 #include "cli/Svg.h"
 #include "cli/TransferFile.h"
 #include "fill/FillJob.h"
@@ -147,11 +148,13 @@ int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
   const auto preview = options.Value("preview");
   if (preview && !MayWriteOver(*preview, OutputKind::Picture, kCommand, err)) return kStatusFailed;
 
-  TJGdata jg;
+  const auto model = MakeForTheRun<TJGdata>();
+  TJGdata& jg = *model;
   if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
   platform::InstallInterruptAsEscape();
   int32_t pn = 0;
-  std::vector<TTriangleField> pz;
+  const auto triangles = MakeForTheRun<std::vector<TTriangleField>>();
+  std::vector<TTriangleField>& pz = *triangles;
   const TFillOutcome outcome = SearchLettingGoOfTheModel(jg, preview.has_value(), pn, pz);
   if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
   if (!WriteAnswer(jg, paths.output, kCommand, err)) return kStatusFailed;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/ProcessEnd.h"
 #include "cli/StandardStream.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
@@ -14,6 +15,7 @@ namespace {
 int Run(int argc, platform::NativeArgChar** argv) {
   // The file, the old answer and the search's tables each take tens of megabytes, one after the other.
   platform::GiveBackLargeBlocks();
+  LeaveObjectsToProcessEnd();
   std::vector<std::string> args;
   for (const std::u16string& arg : platform::ProgramArguments(argc, argv))
     args.push_back(platform::Utf16ToUtf8(arg));
