@@ -179,8 +179,15 @@ FileResult FillTemporary(Descriptor& file, const SavePlace& place, const interna
   if (fstatat(place.folder.fd, place.name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
     fchmod(file.fd, old.st_mode & 07777);
   }
+  off_t written = 0;
   for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
     if (!WriteAll(file.fd, bytes)) return LastError();
+#ifdef __linux__
+    // Starts writing each piece to the disk while the next is encoded, so that the fsync below waits only
+    // for the last ones.
+    sync_file_range(file.fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+    written += static_cast<off_t>(bytes.size());
   }
   if (InjectedFault(SaveStep::Flush) || fsync(file.fd) != 0) return LastError();
   const int fd = std::exchange(file.fd, -1);
