@@ -195,6 +195,28 @@ void Touch(const T& x) {
   [[maybe_unused]] const unsigned char byte = *reinterpret_cast<const volatile unsigned char*>(&x);
 }
 
+// The end of the batch of at most `batch` items that begins at `first`, with the items ending at `end`.
+template <class I>
+I BatchEnd(I first, I end, I batch) {
+  return end - first > batch ? first + batch : end;
+}
+
+// Works through the items from .. to - 1 a batch at a time: work(first, end) for each batch in order, false
+// as soon as it gives false. warm(first, end) reads ahead for each batch while the batch before it is worked
+// on (for the first batch, before any): a load that misses holds up everything behind it, so loads issued
+// one per item between items of real work would wait in turn, where those of a batch wait at once.
+template <class I, class Warm, class Work>
+bool InBatches(I from, I to, I batch, Warm&& warm, Work&& work) {
+  warm(from, BatchEnd(from, to, batch));
+  for (I first = from; first < to;) {
+    const I end = BatchEnd(first, to, batch);
+    warm(end, BatchEnd(end, to, batch));
+    if (!work(first, end)) return false;
+    first = end;
+  }
+  return true;
+}
+
 // A point with its cells: its own, where it is looked up, and every cell a match of it can lie in, where it
 // is filed. Worked out once for each point the search looks at.
 struct TCorner {
@@ -286,28 +308,31 @@ class TLineRoles {
     role_.assign(static_cast<size_t>(lines.Count()), 0);
     // Filled to three quarters at most.
     slot_.assign(std::bit_ceil(std::max<size_t>(16, role_.size() + role_.size() / 3)), TSlot{});
-    // The lines are taken in batches, and the slots where the searches of a batch start are read while the
-    // batch before is worked on: with a table far larger than the caches, waiting for each in turn would
-    // take most of the time. The loads of a batch are issued together, so that they wait at once.
+    // With a table far larger than the caches, the slots where the searches of a batch of lines start are
+    // read while the batch before is worked on. Each batch keeps its hashes in one half of `hash`.
     std::array<uint64_t, 2 * kAhead> hash{};
-    auto readAhead = [&](int32_t from) {
-      const int32_t to = std::min(lines.Count(), from + kAhead);
-      uint64_t* h = &hash[(from / kAhead) % 2 * kAhead];
-      for (int32_t c = from; c < to; ++c) h[c - from] = lines.Eligible(c) ? HashOf(BitsOf(lines.Side(c))) : 0;
-      for (int32_t c = from; c < to; ++c) Touch(slot_[h[c - from] & (slot_.size() - 1)]);
+    const auto hashesOf = [&hash](int32_t first) {
+      return &hash[static_cast<size_t>(first / kAhead % 2 * kAhead)];
     };
-    readAhead(0);
-    for (int32_t from = 0; from < lines.Count(); from += kAhead) {
-      readAhead(from + kAhead);
-      const int32_t to = std::min(lines.Count(), from + kAhead);
-      const uint64_t* h = &hash[(from / kAhead) % 2 * kAhead];
-      for (int32_t c = from; c < to; ++c) {
-        if (esc.Pressed()) return false;
-        if (lines.Eligible(c)) role_[c] = RoleOf(c, lines, h[c - from]);
-      }
-    }
+    const bool done = InBatches(
+        0, lines.Count(), kAhead,
+        [&](int32_t first, int32_t end) {
+          uint64_t* h = hashesOf(first);
+          for (int32_t c = first; c < end; ++c) {
+            h[c - first] = lines.Eligible(c) ? HashOf(BitsOf(lines.Side(c))) : 0;
+          }
+          for (int32_t c = first; c < end; ++c) Touch(slot_[h[c - first] & (slot_.size() - 1)]);
+        },
+        [&](int32_t first, int32_t end) {
+          const uint64_t* h = hashesOf(first);
+          for (int32_t c = first; c < end; ++c) {
+            if (esc.Pressed()) return false;
+            if (lines.Eligible(c)) role_[c] = RoleOf(c, lines, h[c - first]);
+          }
+          return true;
+        });
     std::vector<TSlot>().swap(slot_);
-    return true;
+    return done;
   }
 
   uint8_t Of(int32_t i) const { return role_[i] & kRoles; }
@@ -900,25 +925,21 @@ class TFinder {
   bool Find(int32_t from, int32_t to, std::vector<TClosure>& out, TEscWatch& esc) {
     out_ = &out;
     esc_ = &esc;
-    // With an index far larger than the caches, first sides are taken in batches of kLag lines, and while a
-    // batch is worked on, the bucket bounds of the batch after next and the first entries of the next one are
-    // read. Each batch's loads are issued together, so that they wait on memory at once, not in turn.
-    if (warm_) {
-      WarmBounds(from, to);
-      WarmBounds(from + kLag, to);
-      WarmEntries(from, to);
-    }
-    for (int32_t batch = from; batch < to; batch += kLag) {
-      if (warm_) {
-        WarmBounds(batch + 2 * kLag, to);
-        WarmEntries(batch + kLag, to);
-      }
-      for (int32_t d = batch; d < std::min(to, batch + kLag); ++d) {
+    // With an index far larger than the caches, first sides are taken in batches of kLag lines, and the
+    // bucket bounds of a batch are read two batches ahead, its first entries (which the bounds locate) one.
+    const auto warm = [&](int32_t first, int32_t end) {
+      if (!warm_) return;
+      WarmEntries(first, end);
+      WarmBounds(end, BatchEnd(end, to, kLag));
+    };
+    if (warm_) WarmBounds(from, BatchEnd(from, to, kLag));
+    return InBatches(from, to, kLag, warm, [&](int32_t first, int32_t end) {
+      for (int32_t d = first; d < end; ++d) {
         if (esc.Pressed()) return false;
         if (index_.FirstSide(d) && !FindClosures(d)) return false;
       }
-    }
-    return true;
+      return true;
+    });
   }
 
   static constexpr int32_t kLag = 8;
@@ -1001,8 +1022,7 @@ class TFinder {
 
   // Reading ahead: first the bucket bounds of the end points of first side i, later their first entries.
   // The corners are kept for FindClosures.
-  void WarmBounds(int32_t first, int32_t to) {
-    const int32_t end = std::min(to, first + kLag);
+  void WarmBounds(int32_t first, int32_t end) {
     for (int32_t i = first; i < end; ++i) {
       TAhead& ahead = ahead_[i % kAheadRing];
       ahead.line = -1;
@@ -1020,8 +1040,8 @@ class TFinder {
     }
   }
 
-  void WarmEntries(int32_t first, int32_t to) const {
-    for (int32_t i = first; i < std::min(to, first + kLag); ++i) {
+  void WarmEntries(int32_t first, int32_t end) const {
+    for (int32_t i = first; i < end; ++i) {
       const TAhead& ahead = ahead_[i % kAheadRing];
       if (ahead.line != i) continue;
       for (const TCorner& c : ahead.corner) index_.WarmEntries(c);
@@ -1225,20 +1245,20 @@ class TSearch {
 
  private:
   // Steps five and six for a block's triangles, in order; false when Esc was held. With an index far larger
-  // than the caches, the slots that the duplicate test of a triangle reads are read a few triangles ahead.
+  // than the caches, the slots that the duplicate test of a triangle reads are read a batch ahead.
   bool Settle(const std::vector<TClosure>& found, TEscWatch& esc) {
-    const size_t batch = TFinder::kLag;
-    auto warm = [&](size_t from) {
-      for (size_t q = from; q < std::min(found.size(), from + batch); ++q) found_.Warm(found[q].Refs());
-    };
-    if (warm_) warm(0);
-    for (size_t from = 0; from < found.size(); from += batch) {
-      if (warm_) warm(from + batch);
-      for (size_t q = from; q < std::min(found.size(), from + batch); ++q) {
-        if (!Keep(found[q].t, found[q].Refs(), esc)) return false;
-      }
-    }
-    return true;
+    return InBatches(
+        size_t{0}, found.size(), size_t{TFinder::kLag},
+        [&](size_t first, size_t end) {
+          if (!warm_) return;
+          for (size_t q = first; q < end; ++q) found_.Warm(found[q].Refs());
+        },
+        [&](size_t first, size_t end) {
+          for (size_t q = first; q < end; ++q) {
+            if (!Keep(found[q].t, found[q].Refs(), esc)) return false;
+          }
+          return true;
+        });
   }
 
   bool Keep(const TTriangleField& t, const TCornerRefs& c, TEscWatch& esc) {
