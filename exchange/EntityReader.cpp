@@ -153,7 +153,6 @@ TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
     // Any other line of four tokens is a line, its first token read as a number too. It keeps a curve or
     // a dimension open.
     ReadLine(t.Real(0), t.Real(1), t.Real(2), t.Real(3));
-    EndEntity(false);
     return TLineUse::FourTokens;
   } else {
     return TLineUse::None;  // not an entity line
@@ -220,7 +219,7 @@ void TJGdata::ReadSolid(const TLineTokens& t) {
 }
 
 // In dimension mode the line is held for the dimension; otherwise it is a line entity, of the open curve if
-// any.
+// any. Either way it ends its entity but not the curve or dimension.
 void TJGdata::ReadLine(double x1, double y1, double x2, double y2) {
   TJwwEntLine* line = &EntSunLine;
   if (w_DimFl) {
@@ -234,4 +233,5 @@ void TJGdata::ReadLine(double x1, double y1, double x2, double y2) {
   line->y1 = y1;
   line->x2 = x2;
   line->y2 = y2;
+  EndEntity(false);
 }

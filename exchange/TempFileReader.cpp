@@ -193,7 +193,6 @@ bool TJGdata::ReadTempBytes(std::string bytes) {
       if (const TFourNumbers* four = ahead.Take(lines.Position())) {
         lines.Skip(four->length, four->breakLength);
         ReadLine(four->value[0], four->value[1], four->value[2], four->value[3]);
-        EndEntity(false);
       } else if (const auto line = lines.Next()) {
         ParseTempLine(*line, tokens);
       } else {
