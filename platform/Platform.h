@@ -121,9 +121,10 @@ bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
 bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
 // The steps of SaveBytesAtomically that a test can make fail.
-enum class SaveStep { Create, Write, Flush, Rename };
-// Makes the `nth` time (1-based, counted from this call) that SaveBytesAtomically reaches `step` fail as if
-// the system had refused it; the fault fires once. `nth` 0 disarms it. One fault is armed at a time.
+enum class SaveStep { Create, Encode, Write, Flush, Rename };
+// Makes the `nth` time (1-based, counted from this call) that a save reaches `step` fail as if the system
+// had refused it (Encode: as if memory ran out while SaveTextFile encoded the next piece, which throws
+// std::bad_alloc); the fault fires once. `nth` 0 disarms it. One fault is armed at a time.
 void SetSaveFaultForTesting(SaveStep step, int nth);
 
 // ---- text conversions -------------------------------------------------------------------------------

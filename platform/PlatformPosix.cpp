@@ -158,14 +158,27 @@ void RemoveStaleTemporaries(int folder) {
   closedir(dir);
 }
 
+// A save's temporary file. Unless the rename has taken it, it goes when the save ends, also when making the
+// bytes throws (memory running out while the answer is encoded).
+struct Temporary {
+  int folder = -1;
+  std::string name;  // set once the file is created, cleared once it is renamed
+  Descriptor file;
+  ~Temporary() {
+    if (!name.empty()) unlinkat(folder, name.c_str(), 0);
+  }
+};
+
 // Creates a new temporary file in the save's folder and locks it as this save's own.
-FileResult CreateTemporary(const SavePlace& place, std::string& name, Descriptor& file) {
+FileResult CreateTemporary(const SavePlace& place, Temporary& temporary) {
   if (InjectedFault(SaveStep::Create)) return LastError();
+  temporary.folder = place.folder.fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = internal::TemporaryName();
-    file.fd = openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.fd >= 0) {
-      flock(file.fd, LOCK_EX);
+    std::string name = internal::TemporaryName();
+    temporary.file.fd = openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (temporary.file.fd >= 0) {
+      temporary.name = std::move(name);
+      flock(temporary.file.fd, LOCK_EX);
       return {};
     }
     if (errno != EEXIST) return LastError();
@@ -194,20 +207,17 @@ FileResult FillTemporary(Descriptor& file, const SavePlace& place, const interna
   return close(fd) == 0 ? FileResult{} : LastError();
 }
 
-// Creates, fills and renames the temporary file over the target; on failure the temporary file goes.
+// Creates, fills and renames the temporary file over the target.
 FileResult ReplaceAtomically(const SavePlace& place, const internal::NextBytes& next) {
-  std::string temporary;
-  Descriptor file;
-  FileResult result = CreateTemporary(place, temporary, file);
+  Temporary temporary;
+  FileResult result = CreateTemporary(place, temporary);
+  if (result.status == FileStatus::Ok) result = FillTemporary(temporary.file, place, next);
   if (result.status != FileStatus::Ok) return result;
-  result = FillTemporary(file, place, next);
-  if (result.status == FileStatus::Ok) {
-    if (InjectedFault(SaveStep::Rename) ||
-        renameat(place.folder.fd, temporary.c_str(), place.folder.fd, place.name.c_str()) != 0) {
-      result = LastError();
-    }
+  if (InjectedFault(SaveStep::Rename) ||
+      renameat(place.folder.fd, temporary.name.c_str(), place.folder.fd, place.name.c_str()) != 0) {
+    return LastError();
   }
-  if (result.status != FileStatus::Ok) unlinkat(place.folder.fd, temporary.c_str(), 0);
+  temporary.name.clear();
   return result;
 }
 

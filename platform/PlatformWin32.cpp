@@ -232,14 +232,29 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// A save's temporary file. Unless the rename has taken it, it goes when the save ends, also when making the
+// bytes throws (memory running out while the answer is encoded).
+struct Temporary {
+  std::u16string name;  // set once the file is created, cleared once it is renamed
+  Handle file;
+  ~Temporary() {
+    if (name.empty()) return;
+    if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(std::exchange(file.handle, INVALID_HANDLE_VALUE));
+    DeleteFileW(Wide(SystemPath(name).c_str()));
+  }
+};
+
 // Creates a new temporary file in `folder`, open without sharing: no other process can remove it meanwhile.
-FileResult CreateTemporary(const std::u16string& folder, std::u16string& name, Handle& file) {
+FileResult CreateTemporary(const std::u16string& folder, Temporary& temporary) {
   if (InjectedFault(SaveStep::Create)) return LastError();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + u"\\" + Ascii(internal::TemporaryName());
-    file.handle = CreateFileW(Wide(SystemPath(name).c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.handle != INVALID_HANDLE_VALUE) return {};
+    std::u16string name = folder + u"\\" + Ascii(internal::TemporaryName());
+    temporary.file.handle = CreateFileW(Wide(SystemPath(name).c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (temporary.file.handle != INVALID_HANDLE_VALUE) {
+      temporary.name = std::move(name);
+      return {};
+    }
     if (GetLastError() != ERROR_FILE_EXISTS) return LastError();
   }
   return LastError();
@@ -417,21 +432,16 @@ FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes&
   if (result.status != FileStatus::Ok) return result;
   const std::u16string folder = FolderOf(target);
   RemoveStaleTemporaries(folder);
-  std::u16string temporary;
-  Handle file;
-  result = CreateTemporary(folder, temporary, file);
+  Temporary temporary;
+  result = CreateTemporary(folder, temporary);
+  if (result.status == FileStatus::Ok) result = FillTemporary(temporary.file, next);
   if (result.status != FileStatus::Ok) return result;
-  result = FillTemporary(file, next);
-  if (result.status == FileStatus::Ok &&
-      (InjectedFault(SaveStep::Rename) ||
-       !MoveFileExW(Wide(SystemPath(temporary).c_str()), Wide(SystemPath(target).c_str()),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-    result = WhyReplaceFailed(target);
+  if (InjectedFault(SaveStep::Rename) ||
+      !MoveFileExW(Wide(SystemPath(temporary.name).c_str()), Wide(SystemPath(target).c_str()),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return WhyReplaceFailed(target);
   }
-  if (result.status != FileStatus::Ok) {
-    if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(std::exchange(file.handle, INVALID_HANDLE_VALUE));
-    DeleteFileW(Wide(SystemPath(temporary).c_str()));
-  }
+  temporary.name.clear();
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -29,6 +30,7 @@ class LinePieces {
   }
 
   std::string_view Next() {
+    if (internal::SaveStepFails(SaveStep::Encode)) throw std::bad_alloc();
     buffer_.erase(0, handedOut_);
     while (buffer_.size() < internal::kWritePiece && next_ < count_) EncodeRun();
     handedOut_ = std::min(buffer_.size(), internal::kWritePiece);

@@ -82,13 +82,15 @@ struct Fault {
 };
 
 TEST_F(FaultInjection, FailedAnswerLeavesNoFile) {
-  // Part of the answer, or all of it, is already in the temporary file when the system refuses.
+  // Part of the answer, or all of it, is already in the temporary file when the system refuses or memory
+  // runs out.
   const Fault faults[] = {{SaveStep::Write, 2, "second write"},
                           {SaveStep::Write, 3, "third write"},
+                          {SaveStep::Encode, 2, "memory running out while the second piece is encoded"},
                           {SaveStep::Rename, 1, "rename of the whole answer"}};
-  TJGdata jg;
-  QueueLargeAnswer(jg);
   for (const Fault& f : faults) {
+    TJGdata jg;
+    QueueLargeAnswer(jg);
     WriteBytes(Answer(), kHostSelection);
     platform::SetSaveFaultForTesting(f.step, f.nth);
     jg.SaveTempFile(PathText(Answer()));
@@ -96,6 +98,8 @@ TEST_F(FaultInjection, FailedAnswerLeavesNoFile) {
     EXPECT_EQ(Entries(), std::vector<std::string>{}) << f.what;
   }
   // The same save without a fault: the whole answer, so the faults above struck in the middle of it.
+  TJGdata jg;
+  QueueLargeAnswer(jg);
   ASSERT_TRUE(jg.WriteTempFile(PathText(Answer())));
   EXPECT_GT(ReadBytes(Answer()).size(), size_t{2} << 20);
   EXPECT_EQ(jg.t_MemN, 60000);
