@@ -453,8 +453,8 @@ class TLineIndex {
   // on two threads, each of them took up to twice as long, and together longer than in turn.
   bool Build(const TLineView& lines, bool together, std::atomic<bool>& escHeld, TEscWatch& esc) {
     if (!roles_.Assign(lines, esc)) return false;
-    // Two per line, and a few more for the points near a cell's edge, filed twice. Reserved here, where the
-    // memory is used again once it is freed.
+    // Two per line, and a few more for the points near a cell's edge, filed twice. Kept only while the
+    // entries are written, so the search that follows runs with its memory given back.
     std::vector<TFiling> filing;
     filing.reserve(2 * static_cast<size_t>(lines.Count()) + static_cast<size_t>(lines.Count()) / 16);
     if (!Collect(lines, esc, filing)) return false;
