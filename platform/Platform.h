@@ -120,7 +120,7 @@ bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_
                   TextEncoding encoding);
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
 bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
-// The steps of SaveBytesAtomically that a test can make fail.
+// The steps of a save (SaveTextFile, SaveBytesAtomically) that a test can make fail.
 enum class SaveStep { Create, Encode, Write, Flush, Rename };
 // Makes the `nth` time (1-based, counted from this call) that a save reaches `step` fail as if the system
 // had refused it (Encode: as if memory ran out while SaveTextFile encoded the next piece, which throws
