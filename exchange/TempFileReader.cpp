@@ -237,53 +237,6 @@ TJGdata::TLineUse TJGdata::ParseTempLine(std::u16string_view line, TLineTokens& 
   return ReadEntityLine(tokens);
 }
 
-namespace {
-
-// No transfer file or answer holds a NUL character. In UTF-16 half the bytes may be 0: there a NUL is a code
-// unit of two zero bytes after the byte-order mark, looked for in the bytes themselves rather than in a
-// decoded copy.
-bool HoldsNul(std::string_view bytes, platform::TextEncoding encoding) {
-  if (encoding != platform::TextEncoding::Utf16LE && encoding != platform::TextEncoding::Utf16BE)
-    return bytes.find('\0') != std::string_view::npos;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    if (bytes[i] == '\0' && bytes[i + 1] == '\0') return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool LooksLikeTransferFile(std::string_view bytes) {
-  // The opening is enough to judge a file by: a host's file and an answer begin with lines the reader knows.
-  // It is cut after a line break, so that no line is judged in part.
-  constexpr size_t kOpening = 1 << 16;
-  std::string_view opening = bytes.substr(0, kOpening);
-  if (opening.size() < bytes.size() && opening.rfind('\n') != std::string_view::npos)
-    opening = opening.substr(0, opening.rfind('\n') + 1);
-  const platform::TextFile decoded = platform::DecodeTextBytes(opening);
-  if (HoldsNul(bytes, decoded.encoding)) return false;
-
-  TJGdata scratch;
-  TLineTokens tokens;
-  int32_t judged = 0;
-  int32_t recognised = 0;
-  for (const std::u16string_view line : platform::SplitLines(decoded.text)) {
-    const TJGdata::TLineUse use = scratch.ParseTempLine(line, tokens);
-    if (tokens.Count() == 0) continue;
-    // A line of four tokens is a line entity only when they are numbers; "h#" and "hq" are answers' own.
-    const bool numbers = use == TJGdata::TLineUse::FourTokens && IsRealText(tokens[0]) &&
-                         IsRealText(tokens[1]) && IsRealText(tokens[2]) && IsRealText(tokens[3]);
-    const bool known = use == TJGdata::TLineUse::Keyword || numbers ||
-                       tokens[0].substr(0, kCommentKeyword.size()) == kCommentKeyword ||
-                       tokens[0] == kEmptyAnswerLine;
-    recognised += known ? 1 : 0;
-    ++judged;
-  }
-  // Most lines, not just one: a page of notes may hold a "#" or a line of four words that the reader would
-  // take too.
-  return recognised * 2 >= judged;
-}
-
 // ---- header --------------------------------------------------------------------------------------------
 
 bool TJGdata::ReadHeaderLine(const TLineTokens& t) {

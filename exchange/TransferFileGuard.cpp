@@ -1,0 +1,297 @@
+// The grammar of the lines a host writes into its transfer file and a tool writes back, checked on the bytes.
+// Every keyword and number is ASCII, and in the encodings of such files (UTF-8, UTF-16, the double-byte ANSI
+// code pages) no byte of another character is a space, a tab, a quotation mark or an equals sign, so the
+// reader's tokens can be told without decoding: what follows a quotation mark or an equals sign is one token.
+#include "exchange/TransferFileGuard.h"
+
+#include <array>
+#include <initializer_list>
+
+#include "exchange/JwwGaibu.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr size_t kMostTokens = 400;  // as many as the reader keeps
+
+// The tokens of one line, split as the reader splits them.
+struct Tokens {
+  std::array<std::string_view, kMostTokens> token;
+  size_t count = 0;
+  std::string literal;  // the line's last token when it holds a quotation mark, which the reader drops
+};
+
+void Split(std::string_view line, Tokens& t) {
+  t.count = 0;
+  size_t i = 0;
+  while (i < line.size() && t.count < kMostTokens) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) {
+      if (t.count > 0) t.token[t.count++] = {};  // a separator after the last token makes one more, empty
+      return;
+    }
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"' && line[i] != '=') ++i;
+    if (i < line.size() && (line[i] == '"' || line[i] == '=')) {  // literal to the end of the line
+      t.literal.assign(line.substr(start, i - start));
+      t.literal.append(line.substr(line[i] == '"' ? i + 1 : i));
+      t.token[t.count++] = t.literal;
+      return;
+    }
+    t.token[t.count++] = line.substr(start, i - start);
+  }
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A decimal number as the reader reads one: sign, digits with a full stop, an exponent.
+bool IsNumber(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  for (; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+  if (i < s.size() && s[i] == '.')
+    for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t first = i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i == first) return false;
+  }
+  return i == s.size();
+}
+
+bool IsInteger(std::string_view s) {
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  for (const char c : s)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+// Tokens from `first` on are numbers; the last may be the empty one of a trailing separator.
+bool NumbersFrom(const Tokens& t, size_t first) {
+  for (size_t k = first; k < t.count; ++k) {
+    if (!IsNumber(t.token[k]) && !(k + 1 == t.count && t.token[k].empty())) return false;
+  }
+  return true;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+bool OneOf(std::string_view s, std::initializer_list<std::string_view> words) {
+  for (const std::string_view w : words)
+    if (s == w) return true;
+  return false;
+}
+
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// "lg" and "ly" carry one hexadecimal digit, the state behind it.
+bool GroupOrLayerLine(const Tokens& t) {
+  const std::string_view t0 = t.token[0];
+  return t0.size() <= 3 && (t0.size() == 2 || IsHexDigit(t0[2])) && t.count <= 2 && NumbersFrom(t, 1);
+}
+
+// Header lines and the answer's own lines.
+bool HeaderLine(const Tokens& t) {
+  const std::string_view t0 = t.token[0];
+  const size_t n = t.count;
+  if (StartsWith(t0, "file="sv) || StartsWith(t0, "h#"sv)) return true;
+  if (n == 1 && OneOf(t0, {"bz"sv, "hq"sv, "pl"sv, "msg"sv, "#"sv, "z1"sv, "z2"sv, "z3"sv, "z4"sv, "z5"sv}))
+    return true;
+  struct Least {
+    std::string_view keyword;
+    size_t tokens;
+  };
+  static constexpr Least kHeaders[] = {{"hk", 2},   {"hs", 17},  {"hzs", 3},  {"hcw", 11}, {"hch", 11},
+                                       {"hcd", 11}, {"hcc", 11}, {"hn", 5},   {"hrgb", 9}};
+  for (const Least& h : kHeaders)
+    if (t0 == h.keyword) return n >= h.tokens && NumbersFrom(t, 1);
+  return false;
+}
+
+// Attribute lines: a keyword with its value written behind it.
+bool AttributeLine(const Tokens& t) {
+  const std::string_view t0 = t.token[0];
+  if (StartsWith(t0, "lgn"sv) || StartsWith(t0, "lyn"sv) || StartsWith(t0, "cn$"sv)) return true;  // names
+  if (StartsWith(t0, "lg"sv) || StartsWith(t0, "ly"sv)) return GroupOrLayerLine(t);
+  for (const std::string_view keyword : {"lc"sv, "lt"sv, "lw"sv, "cn"sv, "cc"sv, "pn"sv}) {
+    if (StartsWith(t0, keyword)) return IsInteger(t0.substr(2)) && NumbersFrom(t, 1);
+  }
+  if (StartsWith(t0, "hhp"sv)) return true;
+  if (StartsWith(t0, "hp"sv)) return t.count >= 3 && NumbersFrom(t, 1);
+  return false;
+}
+
+// Tokens 1 to `last` are numbers.
+bool NumbersUpTo(const Tokens& t, size_t last) {
+  for (size_t k = 1; k <= last && k < t.count; ++k)
+    if (!IsNumber(t.token[k])) return false;
+  return t.count > last;
+}
+
+bool EntityLine(const Tokens& t) {
+  const std::string_view t0 = t.token[0];
+  const size_t n = t.count;
+  if (t0 == "ci"sv) return (n == 4 || n >= 8) && NumbersFrom(t, 1);
+  if (t0 == "pt"sv) return (n == 3 || n >= 6) && NumbersFrom(t, 1);
+  if (t0 == "sl"sv) return (n == 5 || n == 7 || n >= 9) && NumbersFrom(t, 1);
+  if (OneOf(t0, {"sc"sv, "se"sv, "so"sv, "sg"sv})) return n >= 9 && NumbersUpTo(t, 8);
+  if (OneOf(t0, {"ch"sv, "cv"sv, "cs"sv, "cr"sv, "co"sv, "cp"sv, "ct"sv, "ck"sv, "cz"sv, "c2"sv}))
+    return n >= 6 && NumbersUpTo(t, 4);
+  if (t0 == "BL"sv) return n >= 4 && NumbersUpTo(t, 2);
+  return n == 4 && IsNumber(t0) && NumbersFrom(t, 1);
+}
+
+// True when `line` (without its break) holds a control character the host never writes.
+bool HoldsControl(std::string_view line) {
+  for (const char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7F) return true;
+  }
+  return false;
+}
+
+enum class LineKind { Blank, Transfer, Foreign };
+
+LineKind Judge(std::string_view line) {
+  if (HoldsControl(line)) return LineKind::Foreign;
+  thread_local Tokens t;
+  Split(line, t);
+  if (t.count == 0) return LineKind::Blank;
+  return HeaderLine(t) || AttributeLine(t) || EntityLine(t) ? LineKind::Transfer : LineKind::Foreign;
+}
+
+}  // namespace
+
+void TransferFileJudge::Take(std::string_view piece) {
+  if (refused_) return;
+  if (encoding_ == Encoding::Unknown) {
+    const size_t wanted = std::min(piece.size(), 3 - opening_.size());
+    opening_.append(piece.substr(0, wanted));
+    piece.remove_prefix(wanted);
+    if (opening_.size() < 3) return;  // told once three bytes are there, or at the verdict
+    TellEncoding();
+  }
+  TakeInEncoding(piece);
+}
+
+// The byte-order mark decides, as when the file is read; the bytes after it are the file's first.
+void TransferFileJudge::TellEncoding() {
+  const std::string_view opening = opening_;
+  size_t mark = 0;
+  encoding_ = Encoding::Bytes;
+  if (StartsWith(opening, "\xEF\xBB\xBF"sv)) {
+    mark = 3;
+  } else if (StartsWith(opening, "\xFF\xFE"sv)) {
+    encoding_ = Encoding::Utf16LE;
+    mark = 2;
+  } else if (StartsWith(opening, "\xFE\xFF"sv)) {
+    encoding_ = Encoding::Utf16BE;
+    mark = 2;
+  }
+  const std::string rest(opening.substr(mark));
+  opening_.clear();
+  TakeInEncoding(rest);
+}
+
+void TransferFileJudge::TakeInEncoding(std::string_view piece) {
+  if (encoding_ == Encoding::Bytes) {
+    TakeBytes(piece);
+    return;
+  }
+  // Units of ASCII as their byte, others as 0x80 (no keyword or number holds one), a few thousand at a time.
+  std::array<char, 4096> narrow;
+  size_t used = 0;
+  const bool big = encoding_ == Encoding::Utf16BE;
+  for (const char byte : piece) {
+    if (refused_) return;
+    if (oddByte_ < 0) {
+      oddByte_ = static_cast<unsigned char>(byte);
+      continue;
+    }
+    const auto second = static_cast<unsigned char>(byte);
+    const unsigned unit = big ? (static_cast<unsigned>(oddByte_) << 8) | second
+                              : (static_cast<unsigned>(second) << 8) | static_cast<unsigned>(oddByte_);
+    oddByte_ = -1;
+    narrow[used++] = unit < 0x80 ? static_cast<char>(unit) : '\x80';
+    if (used == narrow.size()) {
+      TakeBytes(std::string_view(narrow.data(), used));
+      used = 0;
+    }
+  }
+  TakeBytes(std::string_view(narrow.data(), used));
+}
+
+// Splits at CR LF, lone CR and lone LF, as the reader does. A line that ends in this piece is judged where it
+// stands; one cut by the piece's end waits in line_ for the rest.
+void TransferFileJudge::TakeBytes(std::string_view bytes) {
+  size_t at = 0;
+  while (at < bytes.size() && !refused_) {
+    if (afterCr_ && bytes[at] == '\n') ++at;
+    afterCr_ = false;
+    size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != '\0') ++end;
+    if (end < bytes.size() && bytes[end] == '\0') {
+      refused_ = true;  // no transfer file or answer holds a NUL character
+      return;
+    }
+    const std::string_view part = bytes.substr(at, end - at);
+    if (end == bytes.size()) {
+      Keep(part);
+      return;
+    }
+    afterCr_ = bytes[end] == '\r';
+    if (line_.empty() && !lineTooLong_) {
+      EndLine(part);
+    } else {
+      Keep(part);
+      EndLine(line_);
+    }
+    at = end + 1;
+  }
+}
+
+void TransferFileJudge::Keep(std::string_view part) {
+  if (line_.size() + part.size() > kLongestLine) {
+    lineTooLong_ = true;
+  } else {
+    line_.append(part);
+  }
+}
+
+void TransferFileJudge::EndLine(std::string_view line) {
+  const LineKind kind = lineTooLong_ ? LineKind::Foreign : Judge(line);
+  line_.clear();
+  lineTooLong_ = false;
+  if (kind == LineKind::Blank) return;
+  // A file that opens with something else is no transfer file, whatever follows.
+  if (kind == LineKind::Foreign && lines_ == 0) refused_ = true;
+  ++lines_;
+  if (kind == LineKind::Foreign) ++foreign_;
+}
+
+bool TransferFileJudge::Verdict() {
+  if (encoding_ == Encoding::Unknown && !refused_) TellEncoding();
+  if (oddByte_ >= 0) {  // an odd last byte of UTF-16 is a character of its own
+    oddByte_ = -1;
+    Keep("\x80"sv);
+  }
+  if (!line_.empty() || lineTooLong_) EndLine(line_);
+  return !refused_ && foreign_ * 100 <= lines_;
+}
+
+bool LooksLikeTransferFile(std::string_view bytes) {
+  TransferFileJudge judge;
+  judge.Take(bytes);
+  return judge.Verdict();
+}
