@@ -31,6 +31,7 @@ enum class FileStatus {
   DiskFull,      // no room left on the disk, or the user's quota is spent
   NameTooLong,   // the name, or the whole path, is longer than the system allows
   BadName,       // empty, with a NUL, or with characters the system does not allow in names
+  Interrupted,   // a save stopped before its rename, the old file untouched: an interrupt was received
   Other,         // anything else; systemText says what
 };
 struct FileResult {
@@ -114,8 +115,11 @@ class TextLineReader {
 //   leads nowhere is refused (Missing);
 // - the temporary file has a short name of fixed length (".vokta-" 8 hex digits ".tmp"), so every name that
 //   the folder can hold can be saved; such files that a killed save left in the folder are removed by the
-//   next save there once no process holds them and they are a minute old;
-// - on Windows, paths longer than MAX_PATH are handed to the system in their long form.
+//   next save there once no process holds them, they are a minute old, and they carry the mark that a
+//   save puts on its temporary file while it writes it (a user's file of such a name is never removed);
+// - on Windows, paths longer than MAX_PATH are handed to the system in their long form;
+// - once an interrupt has been received (InterruptReceived), no save renames its file into place
+//   (Interrupted): an interrupted command leaves the file it was to replace as it was.
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
                   TextEncoding encoding);
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
@@ -165,8 +169,13 @@ bool EscapeDown();
 // Replaces the Esc query, for tests that simulate a held key; nullptr restores the real one.
 using EscapeProbe = bool (*)();
 void SetEscapeProbeForTesting(EscapeProbe probe);
-// Makes an interrupt (Ctrl+C: SIGINT, or the console's Ctrl+C on Windows) count as a held Esc from then on,
-// for the command-line tool; a second interrupt ends the process as usual. The library never calls it.
+// Makes an interrupt (Ctrl+C or a request to end: SIGINT or SIGTERM, or the console's Ctrl+C on Windows)
+// count as a held Esc from then on, for the command-line tool; a second interrupt ends the process as usual.
+// The library never calls it.
 void InstallInterruptAsEscape();
+// True once such an interrupt has been received.
+bool InterruptReceived();
+// Makes it as if an interrupt had been received (true) or none (false), for tests.
+void SetInterruptForTesting(bool received);
 
 }  // namespace platform

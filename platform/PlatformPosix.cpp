@@ -9,6 +9,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <wctype.h>
 
 #include <algorithm>
@@ -136,8 +139,44 @@ FileResult OpenSavePlace(const std::string& path, SavePlace& place) {
   return place.folder.fd < 0 ? LastError() : FileResult{};
 }
 
-// Removes what killed saves left in the folder: temporary files that no process holds (a save keeps a lock
-// on its own until it is renamed) and that have not been written for a while. Whatever fails is left.
+// A save marks its temporary file as its own with an extended attribute that holds the file's name, so that
+// the sweep below can tell a leftover of a killed save from a user's file that merely has such a name. Where
+// the file system keeps no such attributes (or off Linux) nothing is marked, and such leftovers stay.
+constexpr const char* kOwnMark = "user.vokta.save";
+
+void MarkAsOwn([[maybe_unused]] int fd, [[maybe_unused]] const std::string& name) {
+#ifdef __linux__
+  fsetxattr(fd, kOwnMark, name.data(), name.size(), 0);
+#endif
+}
+
+void RemoveOwnMark([[maybe_unused]] int fd) {
+#ifdef __linux__
+  fremovexattr(fd, kOwnMark);
+#endif
+}
+
+bool MarkedAsOwn([[maybe_unused]] int fd, [[maybe_unused]] std::string_view name) {
+#ifdef __linux__
+  char mark[64];
+  const ssize_t length = fgetxattr(fd, kOwnMark, mark, sizeof mark);
+  return length >= 0 && std::string_view(mark, static_cast<size_t>(length)) == name;
+#else
+  return false;
+#endif
+}
+
+// A leftover of a killed save, proven so: a plain file of this user with one name only, not read-only,
+// carrying the mark of a save under this very name, that no process holds (a save keeps its lock until its
+// file is renamed) and that has not been written for a while.
+bool IsStaleLeftover(int fd, std::string_view name, time_t staleBefore) {
+  struct stat info {};
+  return flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+         info.st_nlink == 1 && info.st_uid == geteuid() && !IsReadOnly(info) && info.st_mtime < staleBefore &&
+         MarkedAsOwn(fd, name);
+}
+
+// Removes what killed saves left in the folder. Whatever fails, or cannot be proven a leftover, is left.
 void RemoveStaleTemporaries(int folder) {
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* const dir = listing < 0 ? nullptr : fdopendir(listing);
@@ -149,11 +188,7 @@ void RemoveStaleTemporaries(int folder) {
   while (const dirent* entry = readdir(dir)) {
     if (!internal::IsTemporaryName(entry->d_name)) continue;
     Descriptor file{openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    struct stat info {};
-    if (file.fd >= 0 && flock(file.fd, LOCK_EX | LOCK_NB) == 0 && fstat(file.fd, &info) == 0 &&
-        S_ISREG(info.st_mode) && info.st_mtime < staleBefore) {
-      unlinkat(folder, entry->d_name, 0);
-    }
+    if (file.fd >= 0 && IsStaleLeftover(file.fd, entry->d_name, staleBefore)) unlinkat(folder, entry->d_name, 0);
   }
   closedir(dir);
 }
@@ -177,8 +212,9 @@ FileResult CreateTemporary(const SavePlace& place, Temporary& temporary) {
     std::string name = internal::TemporaryName();
     temporary.file.fd = openat(place.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temporary.file.fd >= 0) {
-      temporary.name = std::move(name);
       flock(temporary.file.fd, LOCK_EX);
+      MarkAsOwn(temporary.file.fd, name);
+      temporary.name = std::move(name);
       return {};
     }
     if (errno != EEXIST) return LastError();
@@ -186,7 +222,8 @@ FileResult CreateTemporary(const SavePlace& place, Temporary& temporary) {
   return LastError();
 }
 
-// Writes, flushes and closes the temporary file; the replaced file's permissions carry over.
+// Writes and flushes the temporary file; the replaced file's permissions carry over. It stays open, and so
+// locked, until it is renamed: a sweep of another save never takes it meanwhile, however slow the disk.
 FileResult FillTemporary(Descriptor& file, const SavePlace& place, const internal::NextBytes& next) {
   struct stat old {};
   if (fstatat(place.folder.fd, place.name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
@@ -203,8 +240,7 @@ FileResult FillTemporary(Descriptor& file, const SavePlace& place, const interna
     written += static_cast<off_t>(bytes.size());
   }
   if (InjectedFault(SaveStep::Flush) || fsync(file.fd) != 0) return LastError();
-  const int fd = std::exchange(file.fd, -1);
-  return close(fd) == 0 ? FileResult{} : LastError();
+  return {};
 }
 
 // Creates, fills and renames the temporary file over the target.
@@ -213,11 +249,13 @@ FileResult ReplaceAtomically(const SavePlace& place, const internal::NextBytes& 
   FileResult result = CreateTemporary(place, temporary);
   if (result.status == FileStatus::Ok) result = FillTemporary(temporary.file, place, next);
   if (result.status != FileStatus::Ok) return result;
+  if (InterruptReceived()) return internal::Failure(FileStatus::Interrupted);
   if (InjectedFault(SaveStep::Rename) ||
       renameat(place.folder.fd, temporary.name.c_str(), place.folder.fd, place.name.c_str()) != 0) {
     return LastError();
   }
   temporary.name.clear();
+  RemoveOwnMark(temporary.file.fd);  // the answer in its place is no leftover
   return result;
 }
 
@@ -513,6 +551,14 @@ bool EscapeDown() {
   return probe != nullptr ? probe() : g_interrupted != 0;
 }
 
+bool InterruptReceived() {
+  return g_interrupted != 0;
+}
+
+void SetInterruptForTesting(bool received) {
+  g_interrupted = received ? 1 : 0;
+}
+
 void SetEscapeProbeForTesting(EscapeProbe probe) {
   g_escapeProbe = probe;
 }
@@ -523,6 +569,7 @@ void InstallInterruptAsEscape() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;  // a second Ctrl+C ends the program as usual
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 // ---- memory -------------------------------------------------------------------------------------------

@@ -178,9 +178,15 @@ std::u16string FolderOf(const std::u16string& path) {
   return separator == std::u16string::npos ? u"." : path.substr(0, separator);
 }
 
-// Removes what killed saves left in `folder`: temporary files that no process holds (a save keeps its own
-// open without sharing until it is renamed, so the system refuses to delete it) and that have not been
-// written for a while. Whatever fails is left.
+// A save creates its temporary file with the temporary attribute, which marks it as its own, and clears it
+// once the file is written, before it is closed and renamed. So the sweep below takes only a file that a
+// save made and never finished: a user's file that merely has such a name carries no such attribute, and a
+// finished one waiting for its rename no longer does.
+constexpr DWORD kOwnMark = FILE_ATTRIBUTE_TEMPORARY;
+
+// Removes what killed saves left in `folder`: marked temporary files, not read-only, that no process holds
+// (a save keeps its own open without sharing until it is closed, so the system refuses to delete it) and
+// that have not been written for a while. Whatever fails is left.
 void RemoveStaleTemporaries(const std::u16string& folder) {
   WIN32_FIND_DATAW found{};
   const std::u16string pattern =
@@ -193,10 +199,11 @@ void RemoveStaleTemporaries(const std::u16string& folder) {
     return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
   };
   const uint64_t staleBefore = ticks(now) - uint64_t{internal::kStaleSeconds} * 10'000'000;
+  constexpr DWORD kNeverTaken = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
   do {
     const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
     if (internal::IsTemporaryName(Utf16ToUtf8(name)) && ticks(found.ftLastWriteTime) < staleBefore &&
-        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+        (found.dwFileAttributes & kOwnMark) != 0 && (found.dwFileAttributes & kNeverTaken) == 0) {
       DeleteFileW(Wide(SystemPath(folder + u"\\" + name).c_str()));
     }
   } while (FindNextFileW(search.handle, &found));
@@ -250,7 +257,7 @@ FileResult CreateTemporary(const std::u16string& folder, Temporary& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::u16string name = folder + u"\\" + Ascii(internal::TemporaryName());
     temporary.file.handle = CreateFileW(Wide(SystemPath(name).c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+                                        kOwnMark, nullptr);
     if (temporary.file.handle != INVALID_HANDLE_VALUE) {
       temporary.name = std::move(name);
       return {};
@@ -265,6 +272,9 @@ FileResult FillTemporary(Handle& file, const internal::NextBytes& next) {
     if (!WriteAll(file.handle, bytes)) return LastError();
   }
   if (InjectedFault(SaveStep::Flush) || !FlushFileBuffers(file.handle)) return LastError();
+  FILE_BASIC_INFO basic{};  // times left as they are
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(file.handle, FileBasicInfo, &basic, sizeof basic)) return LastError();
   return CloseHandle(std::exchange(file.handle, INVALID_HANDLE_VALUE)) ? FileResult{} : LastError();
 }
 
@@ -436,6 +446,7 @@ FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes&
   result = CreateTemporary(folder, temporary);
   if (result.status == FileStatus::Ok) result = FillTemporary(temporary.file, next);
   if (result.status != FileStatus::Ok) return result;
+  if (InterruptReceived()) return Failure(FileStatus::Interrupted);
   if (InjectedFault(SaveStep::Rename) ||
       !MoveFileExW(Wide(SystemPath(temporary.name).c_str()), Wide(SystemPath(target).c_str()),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -528,6 +539,14 @@ bool EscapeDown() {
 
 void SetEscapeProbeForTesting(EscapeProbe probe) {
   g_escapeProbe = probe;
+}
+
+bool InterruptReceived() {
+  return g_interrupted;
+}
+
+void SetInterruptForTesting(bool received) {
+  g_interrupted = received;
 }
 
 void InstallInterruptAsEscape() {

@@ -171,6 +171,8 @@ std::string FileResultText(const FileResult& result) {
       return "the name is too long";
     case FileStatus::BadName:
       return "not a valid file name";
+    case FileStatus::Interrupted:
+      return "interrupted; the file was left as it was";
     case FileStatus::Other:
       break;
   }

@@ -23,6 +23,9 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace {
@@ -588,6 +591,20 @@ void Age(const std::string& path, int minutes) {
   std::filesystem::last_write_time(path, now - std::chrono::minutes(minutes));
 }
 
+// Gives a file the mark that a save puts on its temporary file while it writes it; false where the file
+// system keeps no such mark.
+bool MarkAsSaveTemporary(const std::string& path) {
+#ifdef _WIN32
+  return SetFileAttributesW(reinterpret_cast<const wchar_t*>(PathText(path).c_str()),
+                            FILE_ATTRIBUTE_TEMPORARY) != 0;
+#elif defined(__linux__)
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return setxattr(path.c_str(), "user.vokta.save", name.data(), name.size(), 0) == 0;
+#else
+  return false;
+#endif
+}
+
 // Holds a file as a running save holds its temporary file: locked on POSIX, open without sharing on Windows.
 class HeldFile {
  public:
@@ -664,12 +681,19 @@ TEST_F(Files, SaveCases) {
        }},
       {"temporary files of earlier saves",
        [&] {
-         // Only the one of a killed save goes: not a running save's, not a fresh one, not another name.
+         // Only the one of a killed save goes, proven by its mark: not a running save's, not a fresh one,
+         // not a read-only one, not a user's file of such a name without the mark, not another name.
          for (const char* name : {".vokta-0123abcd.tmp", ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp",
-                                  ".vokta-0123abcd.tmp.txt", ".vokta-0123abcg.tmp"}) {
+                                  ".vokta-0123abcd.tmp.txt", ".vokta-0123abcg.tmp", ".vokta-0123abc0.tmp"}) {
            WriteBytes(Native(name), "left");
+           if (name != std::string(".vokta-0123abcg.tmp") && !MarkAsSaveTemporary(Native(name))) return std::string();
            if (name != std::string(".vokta-0123abce.tmp")) Age(Native(name), 2);
          }
+         std::filesystem::permissions(Native(".vokta-0123abc0.tmp"),
+                                      std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_write |
+                                          std::filesystem::perms::others_write,
+                                      std::filesystem::perm_options::remove);
          held.emplace(Native(".vokta-0123abcf.tmp"));
          return Native("a.txt");
        },
@@ -678,8 +702,11 @@ TEST_F(Files, SaveCases) {
          held.reset();
          EXPECT_EQ(Content(target), saved);
          EXPECT_EQ(Listing(dir_),
-                   (std::vector<std::string>{".vokta-0123abcd.tmp.txt", ".vokta-0123abce.tmp",
-                                             ".vokta-0123abcf.tmp", ".vokta-0123abcg.tmp", "a.txt"}));
+                   (std::vector<std::string>{".vokta-0123abc0.tmp", ".vokta-0123abcd.tmp.txt",
+                                             ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp",
+                                             ".vokta-0123abcg.tmp", "a.txt"}));
+         std::filesystem::permissions(Native(".vokta-0123abc0.tmp"), std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::add);
        }},
       {"a read-only file",
        [&] {
