@@ -45,6 +45,7 @@ std::u16string SaveFailureText(platform::FileStatus why) {
     case platform::FileStatus::BadName:
       return u"ファイルの場所が見つからないか、ファイルではありません。";
     case platform::FileStatus::Ok:
+    case platform::FileStatus::Interrupted:  // the dialog takes no interrupt
     case platform::FileStatus::Other:
       break;
   }
@@ -164,6 +165,8 @@ void TForm1::SendAnswer() {
   const std::u16string reason = JG->RanOutOfMemory() ? std::u16string(kOutOfMemory) + u"。"
                                                      : SaveFailureText(platform::LastFileResult().status);
   ShowMessage(std::u16string(kAnswerNotWritten) + u"\n" + reason);
+  // The host must not read its own selection back as commands.
+  if (FileIsThere(TempFile())) RemoveFile(TempFile());
 }
 
 bool TForm1::FindTriangles() {

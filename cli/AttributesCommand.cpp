@@ -40,10 +40,10 @@ constexpr const char* kHelp =
     "spelt --color, --text-color and --solid-color.\n"
     "The answer replaces only an empty file, a transfer file or an earlier answer; anything else is left\n"
     "untouched and the run stops with status 2.\n"
-    "Ctrl+C stops the run like Esc: the answer then carries no entity.\n"
-    "Exit status: 0 done; 1 FILE selects nothing, or interrupted; 2 usage error, FILE missing or "
-    "unreadable,\n"
-    "or the answer refused or not written.\n";
+    "Ctrl+C stops the run and leaves FILE (or the --output file) as it was.\n"
+    "Exit status: 0 done; 1 FILE selects nothing, or Esc stopped the run (the answer then carries no\n"
+    "entity); 2 usage error, FILE missing or unreadable,\n"
+    "or the answer refused or not written; 130 interrupted, nothing written.\n";
 
 // The overrides in the order the library takes them, with their defaults.
 struct Override {
@@ -85,8 +85,8 @@ int RunAttributes(const ParsedOptions& options, std::ostream&, std::ostream& err
   const auto send = options.Has("group-curves") ? &TJGdata::SendEntAllp : &TJGdata::SendEntAll;
   const bool completed =
       (jg.*send)(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]);
-  if (!WriteAnswer(jg, paths.output, kCommand, err)) return kStatusFailed;
-  if (!completed) {
+  if (const int written = WriteAnswer(jg, paths.output, kCommand, err); written != kStatusDone) return written;
+  if (!completed) {  // Esc (on Windows) stopped it; Ctrl+C has been answered above
     Complain(err, kCommand, "interrupted; the answer carries no entity");
     return kStatusNothingToAnswer;
   }

@@ -9,8 +9,9 @@
 // Exit statuses of every command.
 enum CliStatus : int {
   kStatusDone = 0,
-  kStatusNothingToAnswer = 1,  // no triangle, nothing selected or interrupted (an answer was still written)
+  kStatusNothingToAnswer = 1,  // no triangle or nothing selected (an answer was still written)
   kStatusFailed = 2,           // usage error, FILE missing or unreadable, output refused or not written
+  kStatusInterrupted = 130,    // Ctrl+C or a request to end: nothing was written, FILE is as it was
 };
 
 // `args` are the command-line arguments after the program name, as UTF-8. Results go to `out`, messages to

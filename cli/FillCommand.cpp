@@ -42,9 +42,10 @@ constexpr const char* kHelpEnd =
     "empty\n"
     "file or an earlier picture; anything else is left untouched and the run stops with status 2 before the\n"
     "search. --color is the same as --colour.\n"
-    "Ctrl+C stops a long search like Esc in the dialog.\n"
+    "Ctrl+C stops the run and leaves FILE (or the --output file) as it was.\n"
     "Exit status: 0 filled; 1 no triangle found (the answer is the comment the dialog sends);\n"
-    "2 usage error, FILE missing or unreadable, or the answer or picture refused or not written.\n";
+    "2 usage error, FILE missing or unreadable, or the answer or picture refused or not written;\n"
+    "130 interrupted, nothing written.\n";
 
 // The help's --colour lines, with the ranges taken from the colour list itself.
 std::string ColourHelp() {
@@ -108,7 +109,7 @@ const char* NoTriangleMessage(TFillOutcome outcome) {
   switch (outcome) {
     case TFillOutcome::NoLines:
       return "no line entities to fill; the answer is the dialog's comment";
-    case TFillOutcome::Interrupted:
+    case TFillOutcome::Interrupted:  // by Esc on Windows; Ctrl+C writes nothing
       return "search interrupted; the answer is the dialog's comment";
     default:
       return "no triangle found; the answer is the dialog's comment";
@@ -157,7 +158,7 @@ int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
   std::vector<TTriangleField>& pz = *triangles;
   const TFillOutcome outcome = SearchLettingGoOfTheModel(jg, preview.has_value(), pn, pz);
   if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
-  if (!WriteAnswer(jg, paths.output, kCommand, err)) return kStatusFailed;
+  if (const int written = WriteAnswer(jg, paths.output, kCommand, err); written != kStatusDone) return written;
   if (preview && !WritePicture(RenderSvg(ModelOfAnswer(jg), &jg), *preview, kCommand, err))
     return kStatusFailed;
   if (outcome == TFillOutcome::Found) return kStatusDone;

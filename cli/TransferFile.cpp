@@ -1,12 +1,15 @@
 #include "cli/TransferFile.h"
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "cli/Cli.h"
 #include "cli/Svg.h"
+#include "exchange/TransferFileGuard.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -42,14 +45,41 @@ std::u16string PathText(std::string_view utf8) {
 
 namespace {
 
+bool Refuse(const std::string& path, OutputKind kind, std::string_view command, std::ostream& err) {
+  const char* what = kind == OutputKind::Answer ? "a transfer file" : "a picture written by vokta-cli";
+  Complain(err, command, path + " does not look like " + what + "; it was left untouched");
+  return false;
+}
+
 // Whether `bytes`, what stands at `path` (nothing when it could not be read), may be replaced; a message when
 // not.
 bool MayReplace(const std::optional<std::string>& bytes, const std::string& path, OutputKind kind,
                 std::string_view command, std::ostream& err) {
   if (bytes ? Replaceable(*bytes, kind) : !SomethingAt(PathText(path))) return true;
-  const char* what = kind == OutputKind::Answer ? "a transfer file" : "a picture written by vokta-cli";
-  Complain(err, command, path + " does not look like " + what + "; it was left untouched");
-  return false;
+  return Refuse(path, kind, command, err);
+}
+
+// Whether the plain file at `path` looks like a transfer file, read a piece at a time and only as far as
+// needed: a large file of anything else is refused after its first piece, and none is held whole.
+bool FileLooksLikeTransferFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  TransferFileJudge judge;
+  std::string piece(size_t{1} << 20, '\0');
+  while (!judge.Refused() && file) {
+    file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    judge.Take(std::string_view(piece.data(), static_cast<size_t>(file.gcount())));
+  }
+  return !file.bad() && judge.Verdict();
+}
+
+// MayReplace for an answer to a file that is not read otherwise.
+bool MayReplaceWithAnswer(const std::string& path, std::string_view command, std::ostream& err) {
+  const std::u16string native = PathText(path);
+  if (!SomethingAt(native)) return true;
+  std::error_code failed;  // a plain file only (links followed): opening a pipe could keep the run waiting
+  if (std::filesystem::is_regular_file(native, failed) && FileLooksLikeTransferFile(native)) return true;
+  return Refuse(path, OutputKind::Answer, command, err);
 }
 
 // Loads `file` from `bytes`, read from it already, or from the file itself when there are none.
@@ -71,6 +101,7 @@ bool Load(TJGdata& jg, const std::string& file, std::optional<std::string> bytes
 }  // namespace
 
 bool MayWriteOver(const std::string& path, OutputKind kind, std::string_view command, std::ostream& err) {
+  if (kind == OutputKind::Answer) return MayReplaceWithAnswer(path, command, err);
   return MayReplace(platform::ReadFileBytes(PathText(path)), path, kind, command, err);
 }
 
@@ -79,18 +110,27 @@ bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view com
 }
 
 bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view command, std::ostream& err) {
+  // When the answer goes over the file itself, as it usually does, the file is read once: the bytes that
+  // show it may be replaced are the ones loaded. Otherwise the answer's place is judged without holding it.
+  if (paths.output != paths.file) {
+    return MayWriteOver(paths.output, OutputKind::Answer, command, err) &&
+           Load(jg, paths.file, std::nullopt, command, err);
+  }
   std::optional<std::string> bytes = platform::ReadFileBytes(PathText(paths.output));
   if (!MayReplace(bytes, paths.output, OutputKind::Answer, command, err)) return false;
-  // When the answer goes over the file itself, as it usually does, the file is read once: the bytes that
-  // show it may be replaced are the ones loaded. Otherwise the old answer is let go before the file is read.
-  if (paths.output != paths.file) bytes.reset();
   return Load(jg, paths.file, std::move(bytes), command, err);
 }
 
-bool WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
-  if (jg.WriteTempFile(PathText(output))) return true;
+int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
+  // A scripter expects an interrupted command to leave its file alone: no answer is written after an
+  // interrupt, and a save under way when it comes stops before its rename.
+  if (!platform::InterruptReceived() && jg.WriteTempFile(PathText(output))) return kStatusDone;
+  if (platform::InterruptReceived()) {
+    Complain(err, command, "interrupted; " + output + " was left as it was");
+    return kStatusInterrupted;
+  }
   ComplainAboutFile(err, command, "write the answer to", output, OutOfMemoryCause(jg));
-  return false;
+  return kStatusFailed;
 }
 
 bool WritePicture(const std::string& svg, const std::string& output, std::string_view command,

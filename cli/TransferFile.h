@@ -38,8 +38,10 @@ bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view com
 // The opening of fill and attributes: the answer's place checked, then FILE loaded.
 bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view command, std::ostream& err);
 
-// Writes the command buffer to `output`. False, with a message, when the answer could not be written.
-bool WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err);
+// Writes the command buffer to `output`: kStatusDone, or, with a message, kStatusFailed when the answer could
+// not be written and kStatusInterrupted when an interrupt came before it was in place (then nothing at
+// `output` has changed).
+int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err);
 
 // Writes an SVG picture over `output` (checked with MayWriteOver beforehand). False, with a message, when it
 // could not be written.

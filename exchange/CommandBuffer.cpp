@@ -263,12 +263,12 @@ bool TJGdata::WriteTempFile(const std::u16string& fn) {
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
   }
-  // The host must never read its own selection back as commands: whatever stands at fn now goes.
-  if (FileIsThere(fn)) RemoveFile(fn);
-  return false;
+  return false;  // the save is atomic: whatever stood at fn is as it was
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-  WriteTempFile(fn);
+  // The host must never read its own selection back as commands: when no answer could be written, its file
+  // goes.
+  if (!WriteTempFile(fn) && FileIsThere(fn)) RemoveFile(fn);
   return false;
 }

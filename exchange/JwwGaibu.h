@@ -12,6 +12,7 @@
 // Nothing here throws: failures are absorbed where they happen. EntityKinds.h walks the model by kind code.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -182,7 +183,6 @@ class TLineTokens;
 
 class TJGdata {
   friend struct TJGdataProbe;  // tests look at the write state
-  friend bool LooksLikeTransferFile(std::string_view bytes);
   friend void PutLine(TJGdata& jg, std::u16string_view line);  // the command buffer's one way in
 
  private:
@@ -335,9 +335,11 @@ class TJGdata {
   void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);  // the same, non-zero is set
   int32_t GetColorDisp(int32_t col) const;  // a colour number's display RGB; 0 for one without a shade
   void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;  // a1 = a2
-  // Writes the buffer over `fn` ("hq" when empty). Failures are absorbed; the result is always false.
+  // Writes the buffer over the host's file `fn` ("hq" when empty). When that fails, the host's file is
+  // removed, so that the host never reads its own selection back as commands. The result is always false.
   bool SaveTempFile(const std::u16string& fn);
-  // The same write, telling whether it succeeded (for callers that report it, such as the CLI).
+  // The same write, telling whether it succeeded, and leaving whatever stands at `fn` as it was when it
+  // fails (for callers that report it, such as the CLI, and whose file may be a user's own).
   bool WriteTempFile(const std::u16string& fn);
 
   // ---- entity commands: each sends its entity's line; degenerate geometry (points closer than 1e-10 on both
@@ -490,17 +492,18 @@ class TJGdata {
   void EndEntity(bool endsModes);
 };
 
-// Whether `bytes`, a whole file, could be a transfer file or an answer: they hold no NUL character, and of
-// the lines in the file's first 64 KiB that hold anything at least half are lines that the reader acts on,
-// comments or the empty answer (a file with no such line at all counts too). Tools ask it before they write
-// over a file, so that what is plainly something else survives a mistyped name.
+// Whether `bytes`, a whole file, could be a transfer file or an answer, as TransferFileJudge (in
+// TransferFileGuard.h) tells. Tools ask it before they write over a file, so that what is plainly something
+// else survives a mistyped name.
 bool LooksLikeTransferFile(std::string_view bytes);
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
 // has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count +
 // 999. A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the
 // array to the same multiple of 1000, so that an append never writes past its end. `room`, when known, bounds
-// the entries still to come: their storage is then reserved at once.
+// the entries still to come: the storage then grows by what the array already holds (so by what has been
+// seen, never by what may come, and one large file's arrays need no more room than their entries), but never
+// beyond that bound.
 inline size_t ChunkedLength(size_t count) {
   return (count + 999) / 1000 * 1000;
 }
@@ -508,7 +511,8 @@ template <typename T>
 inline void GrowChunked(std::vector<T>& array, int32_t count, size_t room = 0) {
   if (count % 1000 != 1 && array.size() >= static_cast<size_t>(count)) return;
   const size_t length = ChunkedLength(static_cast<size_t>(count));
-  if (length > array.capacity() && room > 0) array.reserve(ChunkedLength(static_cast<size_t>(count) + room));
+  if (length > array.capacity() && room > 0)
+    array.reserve(ChunkedLength(static_cast<size_t>(count) + std::min(room, static_cast<size_t>(count))));
   array.resize(length);
 }
 

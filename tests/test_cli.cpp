@@ -19,6 +19,7 @@
 #include "cli/PreviewShapes.h"
 #include "cli/StandardStream.h"
 #include "cli/Svg.h"
+#include "exchange/TransferFileGuard.h"
 #include "fill/FillJob.h"
 #include "platform/Platform.h"
 
@@ -178,6 +179,22 @@ TEST_F(CliFiles, UnwritableOutputIsReportedNotSuccess) {
     ExpectOneMessage(run, "cannot write");
     EXPECT_EQ(ReadBytes(file), original);
   }
+  // A save that fails at any step (a full disk, a refused rename) leaves the file it was to replace whole,
+  // whether FILE itself or the --output file: it is a user's file, not the host's.
+  const std::string target = Copy("worked-exchange.txt", "target.txt");
+  for (const platform::SaveStep step : {platform::SaveStep::Create, platform::SaveStep::Write,
+                                        platform::SaveStep::Flush, platform::SaveStep::Rename}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"fill", file}, {"attributes", file}, {"fill", "-o", target, file}}) {
+      platform::SetSaveFaultForTesting(step, 1);
+      const CliRun run = RunTool(args);
+      platform::SetSaveFaultForTesting(step, 0);
+      EXPECT_EQ(run.status, kStatusFailed) << args[0];
+      ExpectOneMessage(run, "cannot write the answer");
+      EXPECT_EQ(ReadBytes(file), original) << args[0];
+      EXPECT_EQ(ReadBytes(target), original) << args[0];
+    }
+  }
 }
 
 // ---- what a command may write over
@@ -263,6 +280,12 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
     std::string bytes;
     bool transfer;
   };
+  const auto Repeated = [](std::string_view line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line;
+    return text;
+  };
+  const std::string lines = "lg0\r\nly0\r\n" + Repeated("0 0 10 0\r\n", 5000);
   const std::vector<Case> cases = {
       {"", true},
       {"\r\n  \r\n", true},
@@ -270,19 +293,30 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
       {"h#" + platform::Utf16ToAnsi(u"三角形が見つかりません") + "\r\n", true},
       {"lg0\r\nly0\r\n0 0 10 0\r\n", true},
       {"0 0 10 0\r\n1.5 -2 3e2 4\r\n", true},
-      {"lg0\r\nnote\r\n", true},  // half the lines is enough
-      {"\xFF\xFE"s + "l\0g\0"
-                     "0\0\r\0\n\0"s,
-       true},
+      {"\xEF\xBB\xBF" "file=C:\\a b.drw\r\nhk 0\r\ncn\"$font name\r\nch 1 2 1 0 \"text\r\npl\r\n#\r\n", true},
+      {"\xFF\xFE"s + "l\0g\0" "0\0\r\0\n\0"s, true},
+      {lines + "hello\r\n", true},  // one line in a hundred that the host may write and this does not know
       {"hello\r\n", false},
+      {"lg0\r\nnote\r\n", false},
       {"buy milk and eggs\r\n", false},  // four tokens, not four numbers
       {"# Notes\r\nbuy milk\r\ncall the bank\r\n", false},
+      {"#!/bin/sh\n# a comment\necho hi\n", false},
+      {"# Title\n\n## Part\n- item\n", false},
+      {"[log]\nlogfile=/var/log/x\nlevel=2\n", false},
+      {"\xFF\xFE"s + "#\0 \0a\0\r\0\n\0W\0r\0i\0t\0e\0\r\0\n\0"s, false},  // a UTF-16 script
+      {std::string(70000, '\n') + "some text\n", false},
+      {lines + Repeated("text that follows\r\n", 100), false},
+      {"lg0\r\n\x01\x02\x03\r\n", false},
       {"lg0\r\n\0\r\n"s, false},
-      {"\xFF\xFE"s + "l\0g\0"
-                     "0\0\0\0"s,
-       false},  // NUL as a UTF-16 character
+      {"\xFF\xFE"s + "l\0g\0" "0\0\0\0"s, false},  // NUL as a UTF-16 character
   };
-  for (const Case& c : cases) EXPECT_EQ(LooksLikeTransferFile(c.bytes), c.transfer) << c.bytes;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LooksLikeTransferFile(c.bytes), c.transfer) << c.bytes.substr(0, 80);
+    // Handed over in pieces that cut lines and characters anywhere, the verdict is the same.
+    TransferFileJudge judge;
+    for (size_t at = 0; at < c.bytes.size(); at += 7) judge.Take(std::string_view(c.bytes).substr(at, 7));
+    EXPECT_EQ(judge.Verdict(), c.transfer) << c.bytes.substr(0, 80);
+  }
 }
 
 // ---- fill
@@ -364,11 +398,41 @@ TEST_F(CliFiles, FillWithoutTriangleAnswersTheCommentAndExitsOne) {
   }
 }
 
-// Ctrl+C counts as a held Esc: fill answers the dialog's interruption comment, attributes an answer whose
-// entities were discarded; both exit 1.
-TEST_F(CliFiles, InterruptedRunsExitOne) {
-  platform::SetEscapeProbeForTesting([] { return true; });
+// Ctrl+C (or a request to end) stops a run and leaves its file as it was, also when it comes while the answer
+// is being saved; the status is 130. Esc alone (Windows) answers as the dialog does: the interruption comment
+// of fill, an answer of attributes whose entities were discarded; both exit 1.
+TEST_F(CliFiles, InterruptedRunsLeaveTheFileOrAnswerLikeTheDialog) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"fill"}, {"fill", "--preview"}, {"attributes"}}) {
+    const std::string file = Copy("every-kind-utf16le.txt");
+    const std::string before = ReadBytes(file);
+    platform::SetEscapeProbeForTesting([] {
+      platform::SetInterruptForTesting(true);
+      return true;
+    });
+    std::vector<std::string> args = command;
+    if (command.size() > 1) args.push_back(Path("picture.svg"));
+    args.push_back(file);
+    const CliRun run = RunTool(args);
+    platform::SetEscapeProbeForTesting(nullptr);
+    platform::SetInterruptForTesting(false);
+    EXPECT_EQ(run.status, kStatusInterrupted) << command[0];
+    ExpectOneMessage(run, "interrupted; " + file + " was left as it was");
+    EXPECT_EQ(ReadBytes(file), before) << command[0];
+    EXPECT_FALSE(std::filesystem::exists(Path("picture.svg")));
+  }
+  // An interrupt that comes while the answer is written: the save stops before its rename.
   const std::string file = Copy("worked-exchange.txt");
+  const std::string before = ReadBytes(file);
+  TJGdata jg;
+  jg.SendMem(u"lc2");
+  platform::SetInterruptForTesting(true);
+  EXPECT_FALSE(jg.WriteTempFile(PathText(file)));
+  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::Interrupted);
+  platform::SetInterruptForTesting(false);
+  EXPECT_EQ(ReadBytes(file), before);
+
+  platform::SetEscapeProbeForTesting([] { return true; });
   CliRun run = RunTool({"fill", file});
   EXPECT_EQ(run.status, kStatusNothingToAnswer);
   ExpectOneMessage(run, "interrupted");

@@ -420,16 +420,21 @@ TEST_F(AnswerFile, FailedSaveLeavesNothingHalfWritten) {
   EXPECT_EQ(jg.t_MemN, 1);
 }
 
-TEST_F(AnswerFile, FailedSaveRemovesTheHostsSelection) {
-  // The host must never read its own selection back as commands.
+TEST_F(AnswerFile, FailedSaveRemovesTheHostsSelectionButNeverAnotherFile) {
+  // SaveTempFile answers the host: the host must never read its own selection back as commands. WriteTempFile
+  // answers a file that may be a user's own: the old file stays whole.
   const std::string path = Path("JWC_TEMP.TXT");
+  const std::string selection = "lg0\r\nly0\r\n0 0 10 0\r\n";
   for (platform::SaveStep step : {platform::SaveStep::Create, platform::SaveStep::Write,
                                   platform::SaveStep::Flush, platform::SaveStep::Rename}) {
-    WriteBytes(path, "lg0\r\nly0\r\n0 0 10 0\r\n");
+    WriteBytes(path, selection);
     TJGdata jg;
     jg.SendMem(u"lc2");
     platform::SetSaveFaultForTesting(step, 1);
     EXPECT_FALSE(jg.WriteTempFile(PathText(path))) << static_cast<int>(step);
+    EXPECT_EQ(ReadBytes(path), selection) << static_cast<int>(step);
+    platform::SetSaveFaultForTesting(step, 1);
+    EXPECT_FALSE(jg.SaveTempFile(PathText(path))) << static_cast<int>(step);
     platform::SetSaveFaultForTesting(step, 0);
     EXPECT_TRUE(Entries().empty()) << static_cast<int>(step);
   }

@@ -236,7 +236,7 @@ TEST_F(FaultInjection, DiskFullPartwayLeavesNoFile) {
   TJGdata jg;
   QueueLargeAnswer(jg);
   WriteBytes(Answer(), kHostSelection);
-  withLimit(1536 * 1024, [&] { EXPECT_FALSE(jg.WriteTempFile(PathText(Answer()))); });
+  withLimit(1536 * 1024, [&] { EXPECT_FALSE(jg.SaveTempFile(PathText(Answer()))); });
   WriteBytes(Settings(), kOldSettings);
   withLimit(10, [&] { RunDialog(); });
   std::signal(SIGXFSZ, oldSignal);

@@ -725,7 +725,7 @@ TEST_F(Loading, OutOfMemoryEmptiesTheModelAndSaysSo) {
   EXPECT_EQ(writer.t_MemN, 0);
   writer.S_Comment(comment);  // nothing is added to an answer that lost lines
   EXPECT_EQ(writer.t_MemN, 0);
-  EXPECT_FALSE(writer.WriteTempFile(path));
+  EXPECT_FALSE(writer.SaveTempFile(path));
   EXPECT_FALSE(platform::FileExists(path));  // the host never reads its selection back as commands
 
   // A buffer that lost lines discards the one it joins.
