@@ -152,19 +152,65 @@ bool EntityLine(const Tokens& t) {
   return n == 4 && IsNumber(t0) && NumbersFrom(t, 1);
 }
 
-// True when `line` (without its break) holds a control character the host never writes.
-bool HoldsControl(std::string_view line) {
-  for (const char c : line) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\t') || u == 0x7F) return true;
-  }
-  return false;
-}
-
 enum class LineKind { Blank, Transfer, Foreign };
 
-LineKind Judge(std::string_view line) {
-  if (HoldsControl(line)) return LineKind::Foreign;
+// Most lines of a large file are four numbers: told in one pass, without the token table. False for anything
+// else, which the whole grammar then judges.
+bool FourNumbers(std::string_view line) {
+  size_t tokens = 0;
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) return tokens == 4;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (++tokens > 4 || !IsNumber(line.substr(start, i - start))) return false;
+  }
+}
+
+// What starts a line of the transfer format: a number, or a keyword with what may be written behind it
+// ("lg0", "lc10", "cn$font", "file=…", "h#…").
+bool StartsLikeATransferLine(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  size_t end = i;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '"') ++end;
+  const std::string_view word = line.substr(i, end - i);
+  if (word.empty()) return true;
+  const char c = word[0];
+  if (IsDigit(c) || c == '-' || c == '+' || c == '.') return true;
+  const auto any = [word](std::initializer_list<std::string_view> words) { return OneOf(word, words); };
+  const auto starts = [word](std::string_view prefix) { return StartsWith(word, prefix); };
+  switch (c) {
+    case 'f':
+      return starts("file=");
+    case 'h':
+      return starts("h#") || starts("hp") || starts("hhp") ||
+             any({"hk", "hs", "hzs", "hcw", "hch", "hcd", "hcc", "hn", "hrgb", "hq"});
+    case 'l':
+      return starts("lg") || starts("ly") || starts("lc") || starts("lt") || starts("lw");
+    case 'c':
+      return starts("cn") || starts("cc") || any({"ci", "ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"});
+    case 'p':
+      return starts("pn") || any({"pl", "pt"});
+    case 's':
+      return any({"sl", "sc", "se", "so", "sg"});
+    case 'z':
+      return any({"z1", "z2", "z3", "z4", "z5"});
+    default:
+      return any({"bz", "msg", "#", "BL"});
+  }
+}
+
+// The kind of a line without control characters: by the whole grammar in the file's opening; past it by the
+// line's first token alone (a transfer file never holds a line that starts otherwise), so that the bulk of a
+// large file is judged at about the speed of reading it.
+LineKind Judge(std::string_view line, bool wholeGrammar) {
+  if (!wholeGrammar) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) return LineKind::Blank;
+    return StartsLikeATransferLine(line) ? LineKind::Transfer : LineKind::Foreign;
+  }
+  if (FourNumbers(line)) return LineKind::Transfer;
   thread_local Tokens t;
   Split(line, t);
   if (t.count == 0) return LineKind::Blank;
@@ -175,6 +221,7 @@ LineKind Judge(std::string_view line) {
 
 void TransferFileJudge::Take(std::string_view piece) {
   if (refused_) return;
+  empty_ = empty_ && piece.empty();
   if (encoding_ == Encoding::Unknown) {
     const size_t wanted = std::min(piece.size(), 3 - opening_.size());
     opening_.append(piece.substr(0, wanted));
@@ -233,17 +280,22 @@ void TransferFileJudge::TakeInEncoding(std::string_view piece) {
 }
 
 // Splits at CR LF, lone CR and lone LF, as the reader does. A line that ends in this piece is judged where it
-// stands; one cut by the piece's end waits in line_ for the rest.
+// stands; one cut by the piece's end waits in line_ for the rest. The scan stops only at bytes below 0x20.
 void TransferFileJudge::TakeBytes(std::string_view bytes) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
   size_t at = 0;
   while (at < bytes.size() && !refused_) {
     if (afterCr_ && bytes[at] == '\n') ++at;
     afterCr_ = false;
     size_t end = at;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != '\0') ++end;
-    if (end < bytes.size() && bytes[end] == '\0') {
-      refused_ = true;  // no transfer file or answer holds a NUL character
-      return;
+    for (;; ++end) {
+      while (end < bytes.size() && !control(bytes[end])) ++end;
+      if (end == bytes.size() || bytes[end] == '\r' || bytes[end] == '\n') break;
+      if (bytes[end] == '\0') {
+        refused_ = true;  // no transfer file or answer holds a NUL character
+        return;
+      }
+      if (bytes[end] != '\t') lineHoldsControl_ = true;
     }
     const std::string_view part = bytes.substr(at, end - at);
     if (end == bytes.size()) {
@@ -270,9 +322,12 @@ void TransferFileJudge::Keep(std::string_view part) {
 }
 
 void TransferFileJudge::EndLine(std::string_view line) {
-  const LineKind kind = lineTooLong_ ? LineKind::Foreign : Judge(line);
+  const bool whole = judgedBytes_ < kWholeGrammarBytes;
+  judgedBytes_ += line.size() + 1;
+  const LineKind kind = lineTooLong_ || lineHoldsControl_ ? LineKind::Foreign : Judge(line, whole);
   line_.clear();
   lineTooLong_ = false;
+  lineHoldsControl_ = false;
   if (kind == LineKind::Blank) return;
   // A file that opens with something else is no transfer file, whatever follows.
   if (kind == LineKind::Foreign && lines_ == 0) refused_ = true;
@@ -287,7 +342,8 @@ bool TransferFileJudge::Verdict() {
     Keep("\x80"sv);
   }
   if (!line_.empty() || lineTooLong_) EndLine(line_);
-  return !refused_ && foreign_ * 100 <= lines_;
+  // An empty file may be replaced; one of blank lines only is neither the host's nor an answer ("hq").
+  return !refused_ && (empty_ || lines_ > 0) && foreign_ * 100 <= lines_;
 }
 
 bool LooksLikeTransferFile(std::string_view bytes) {

@@ -288,7 +288,6 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
   const std::string lines = "lg0\r\nly0\r\n" + Repeated("0 0 10 0\r\n", 5000);
   const std::vector<Case> cases = {
       {"", true},
-      {"\r\n  \r\n", true},
       {"hq\r\n", true},
       {"h#" + platform::Utf16ToAnsi(u"三角形が見つかりません") + "\r\n", true},
       {"lg0\r\nly0\r\n0 0 10 0\r\n", true},
@@ -305,6 +304,7 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
       {"[log]\nlogfile=/var/log/x\nlevel=2\n", false},
       {"\xFF\xFE"s + "#\0 \0a\0\r\0\n\0W\0r\0i\0t\0e\0\r\0\n\0"s, false},  // a UTF-16 script
       {std::string(70000, '\n') + "some text\n", false},
+      {"\r\n  \r\n", false},  // blank lines only: neither the host's file nor an answer
       {lines + Repeated("text that follows\r\n", 100), false},
       {"lg0\r\n\x01\x02\x03\r\n", false},
       {"lg0\r\n\0\r\n"s, false},
