@@ -595,8 +595,11 @@ void Age(const std::string& path, int minutes) {
 // system keeps no such mark.
 bool MarkAsSaveTemporary(const std::string& path) {
 #ifdef _WIN32
-  return SetFileAttributesW(reinterpret_cast<const wchar_t*>(PathText(path).c_str()),
-                            FILE_ATTRIBUTE_TEMPORARY) != 0;
+  // Wine accepts the attribute but does not keep it.
+  const std::u16string name = PathText(path);
+  const auto* wide = reinterpret_cast<const wchar_t*>(name.c_str());
+  const DWORD kept = SetFileAttributesW(wide, FILE_ATTRIBUTE_TEMPORARY) ? GetFileAttributesW(wide) : 0;
+  return kept != INVALID_FILE_ATTRIBUTES && (kept & FILE_ATTRIBUTE_TEMPORARY) != 0;
 #elif defined(__linux__)
   const std::string name = path.substr(path.rfind('/') + 1);
   return setxattr(path.c_str(), "user.vokta.save", name.data(), name.size(), 0) == 0;
