@@ -80,8 +80,9 @@ int RunAttributes(const ParsedOptions& options, std::ostream&, std::ostream& err
   const TransferPaths paths = ResolvePaths(options);
 
   TJGdata jg;
-  if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
+  // From here on an interrupt ends the run cleanly, leaving the file as it was.
   platform::InstallInterruptAsEscape();
+  if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
   const auto send = options.Has("group-curves") ? &TJGdata::SendEntAllp : &TJGdata::SendEntAll;
   const bool completed =
       (jg.*send)(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]);

@@ -151,8 +151,9 @@ int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
 
   const auto model = MakeForTheRun<TJGdata>();
   TJGdata& jg = *model;
-  if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
+  // From here on an interrupt ends the run cleanly, leaving the file as it was.
   platform::InstallInterruptAsEscape();
+  if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
   int32_t pn = 0;
   const auto triangles = MakeForTheRun<std::vector<TTriangleField>>();
   std::vector<TTriangleField>& pz = *triangles;
