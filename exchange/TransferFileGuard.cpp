@@ -324,7 +324,8 @@ void TransferFileJudge::Keep(std::string_view part) {
 void TransferFileJudge::EndLine(std::string_view line) {
   const bool whole = judgedBytes_ < kWholeGrammarBytes;
   judgedBytes_ += line.size() + 1;
-  const LineKind kind = lineTooLong_ || lineHoldsControl_ ? LineKind::Foreign : Judge(line, whole);
+  const bool tooLong = lineTooLong_ || line.size() > kLongestLine;
+  const LineKind kind = tooLong || lineHoldsControl_ ? LineKind::Foreign : Judge(line, whole);
   line_.clear();
   lineTooLong_ = false;
   lineHoldsControl_ = false;

@@ -2,7 +2,8 @@
 // byte-order mark or the ANSI code page, lines, one token buffer reused from line to line); then what the
 // tool and a re-emitting tool do with the model: the triangle search (checked against the plain triple loop
 // on small models), the fill answer, re-emission of every entity (as it is or with attributes given), and the
-// answer written to memory (in UTF-8 or the ANSI code page) and read back.
+// answer written to memory (in UTF-8 or the ANSI code page) and read back. The overwrite guard judges the bytes
+// too, whole and in pieces.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/TransferFileGuard.h"
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
 #include "fuzz/FuzzSupport.h"
@@ -35,12 +37,22 @@ int32_t SolidLines(const TJGdata& jg) {
   return n;
 }
 
+// The overwrite guard's verdict does not depend on where the file is cut into pieces.
+void CheckGuard(std::string_view bytes) {
+  const bool whole = LooksLikeTransferFile(bytes);
+  TransferFileJudge judge;
+  const size_t piece = bytes.size() % 13 + 1;
+  for (size_t at = 0; at < bytes.size(); at += piece) judge.Take(bytes.substr(at, piece));
+  FUZZ_CHECK(judge.Verdict() == whole);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto [jg, back] = fuzz::RecycledModels();
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckGuard(bytes);
   FUZZ_CHECK(jg.ReadTempBytes(std::string(bytes)));
   FUZZ_CHECK(jg.MojiCode == bytes.starts_with("\xEF\xBB\xBF"));
   FUZZ_CHECK(!jg.RanOutOfMemory());
