@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,24 @@ class TextLineReader {
 //   (Interrupted): an interrupted command leaves the file it was to replace as it was.
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
                   TextEncoding encoding);
+// Watches every SaveTextFile made on this thread while it lives (one at a time; the innermost counts):
+// before each piece is written, and once more when all are written but the file is not yet renamed into
+// place, it is told how many of the lines have been encoded so far, and how many there are.
+// When it answers false the save stops there and fails (FileStatus::Other) as any failed save does: its
+// temporary file is removed and the old file stays as it was.
+class SaveWatch {
+ public:
+  using Watch = std::function<bool(size_t written, size_t count)>;
+  explicit SaveWatch(Watch watch);
+  ~SaveWatch();
+  SaveWatch(const SaveWatch&) = delete;
+  SaveWatch& operator=(const SaveWatch&) = delete;
+
+ private:
+  Watch watch_;
+  const SaveWatch* outer_;
+  friend bool SaveTextFile(const std::u16string&, const std::u16string*, size_t, TextEncoding);
+};
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
 bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
 // The steps of a save (SaveTextFile, SaveBytesAtomically) that a test can make fail.

@@ -22,15 +22,19 @@ bool StartsWith(std::string_view bytes, std::string_view mark) {
 // Encodes lines a run at a time into one reused buffer and hands the bytes out in pieces of exactly
 // kWritePiece (the last one shorter): a large answer never exists whole in memory, the buffer stays in the
 // cache, and the writes are the same as for the whole bytes at once.
+// A watch that says stop (see SaveWatch) unwinds the save with this.
+struct SaveStopped {};
+
 class LinePieces {
  public:
-  LinePieces(const std::u16string* lines, size_t count, TextEncoding encoding)
-      : lines_(lines), count_(count), encoding_(encoding) {
+  LinePieces(const std::u16string* lines, size_t count, TextEncoding encoding, const SaveWatch::Watch* watch)
+      : lines_(lines), count_(count), encoding_(encoding), watch_(watch) {
     internal::AppendByteOrderMark(encoding, buffer_);
   }
 
   std::string_view Next() {
     if (internal::SaveStepFails(SaveStep::Encode)) throw std::bad_alloc();
+    if (watch_ != nullptr && !(*watch_)(next_, count_)) throw SaveStopped();
     buffer_.erase(0, handedOut_);
     while (buffer_.size() < internal::kWritePiece && next_ < count_) EncodeRun();
     handedOut_ = std::min(buffer_.size(), internal::kWritePiece);
@@ -54,6 +58,7 @@ class LinePieces {
   size_t next_ = 0;       // the first line not yet encoded
   std::string buffer_;    // encoded bytes not yet written, and the piece handed out last at its start
   size_t handedOut_ = 0;  // the length of that piece
+  const SaveWatch::Watch* watch_;
 };
 
 // The armed test fault: which step, and how many more times it is reached before it fails.
@@ -61,6 +66,7 @@ std::atomic<int> g_faultStep{-1};
 std::atomic<int> g_faultCountdown{0};
 
 thread_local FileResult g_lastResult;
+thread_local const SaveWatch* g_saveWatch = nullptr;
 
 // Keeps `result` as this thread's last outcome; true when it is a success.
 bool Record(FileResult result) {
@@ -243,10 +249,22 @@ size_t TextLineReader::LinesLeftOfAtLeast(size_t length) const {
                  : CountLinesOfAtLeast(std::u16string_view(text_), at_, length);
 }
 
+SaveWatch::SaveWatch(Watch watch) : watch_(std::move(watch)), outer_(g_saveWatch) {
+  g_saveWatch = this;
+}
+
+SaveWatch::~SaveWatch() {
+  g_saveWatch = outer_;
+}
+
 bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
                   TextEncoding encoding) {
-  LinePieces pieces(lines, count, encoding);
-  return Record(internal::SaveAtomically(path, [&pieces] { return pieces.Next(); }));
+  LinePieces pieces(lines, count, encoding, g_saveWatch != nullptr ? &g_saveWatch->watch_ : nullptr);
+  try {
+    return Record(internal::SaveAtomically(path, [&pieces] { return pieces.Next(); }));
+  } catch (const SaveStopped&) {
+    return Record(internal::Failure(FileStatus::Other, "the save was stopped"));
+  }
 }
 
 bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {

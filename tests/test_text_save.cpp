@@ -2,6 +2,8 @@
 // piece boundary, and a write fault counts pieces of 1 MB from the file's start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,33 @@ TEST_F(TextSave, TheLastWriteIsTheOneAfterTheWholePieces) {
   EXPECT_TRUE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
   platform::SetSaveFaultForTesting(SaveStep::Write, 0);
   EXPECT_TRUE(ReadBytes(File()) == bytes);
+}
+
+// A watch hears how far the save has come, up to every line encoded before the file is put in place, and
+// stops it at any of those points: the old file stays, and no temporary file is left.
+TEST_F(TextSave, WatchFollowsTheSaveAndCanStopIt) {
+  const std::vector<std::u16string> lines = MixedLines();
+  std::vector<size_t> heard;
+  {
+    const platform::SaveWatch watch([&](size_t written, size_t count) {
+      EXPECT_EQ(count, lines.size());
+      heard.push_back(written);
+      return true;
+    });
+    ASSERT_TRUE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
+  }
+  ASSERT_GT(heard.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+  EXPECT_EQ(heard.back(), lines.size());
+  for (const size_t stopAt : {size_t{1}, heard.size() / 2, heard.size()}) {
+    SCOPED_TRACE(stopAt);
+    WriteBytes(File(), "old");
+    size_t call = 0;
+    const platform::SaveWatch watch([&](size_t, size_t) { return ++call < stopAt; });
+    EXPECT_FALSE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Ansi));
+    EXPECT_EQ(ReadBytes(File()), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  }
 }
 
 }  // namespace
