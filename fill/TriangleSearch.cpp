@@ -1209,8 +1209,9 @@ int ThreadsFor(int32_t lines, const TSearchThresholds& thresholds) {
 class TSearch {
  public:
   TSearch(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
-          const TSearchThresholds& thresholds)
-      : lines_(jg),
+          const TSearchThresholds& thresholds, const TSearchWatch& watch)
+      : watch_(watch),
+        lines_(jg),
         cells_(thresholds.cellKey),
         pn_(pn),
         pz_(pz),
@@ -1240,7 +1241,9 @@ class TSearch {
     return TBlocks(n, thresholds_.linesPerBlock, threads)
         .Run(
             threads, escHeld_, [this] { return TFinder(lines_, cells_, index_, warm_); },
-            [this](const std::vector<TClosure>& found, TEscWatch& esc) { return Settle(found, esc); });
+            [this](const std::vector<TClosure>& found, TEscWatch& esc) {
+              return Settle(found, esc) && Watched();
+            });
   }
 
  private:
@@ -1261,6 +1264,14 @@ class TSearch {
         });
   }
 
+  // After each block: tells the watch how far the first sides have come; false when it says stop.
+  bool Watched() {
+    const int32_t n = lines_.Count();
+    searched_ = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{searched_} + std::max(thresholds_.linesPerBlock, 1), n));
+    return !watch_ || watch_(searched_, n);
+  }
+
   bool Keep(const TTriangleField& t, const TCornerRefs& c, TEscWatch& esc) {
     if (found_.HasEqual(t, c, esc)) return !esc.Stopped();
     ++pn_;
@@ -1269,6 +1280,8 @@ class TSearch {
     return found_.Add(pn_ - 1, c, esc);
   }
 
+  const TSearchWatch& watch_;
+  int32_t searched_ = 0;  // the first sides settled so far
   TLineView lines_;
   TCells cells_;
   int32_t& pn_;
@@ -1284,8 +1297,8 @@ class TSearch {
 }  // namespace
 
 bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
-                     const TSearchThresholds& thresholds) {
-  return TSearch(jg, pn, pz, thresholds).Run();
+                     const TSearchThresholds& thresholds, const TSearchWatch& watch) {
+  return TSearch(jg, pn, pz, thresholds, watch).Run();
 }
 
 bool IsCounterClockwise(TTriangleField t) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "../exchange/JwwGaibu.h"
@@ -34,6 +35,10 @@ struct TSearchThresholds {
   uint64_t cellKey = 0;
 };
 
+// Told on the searching thread, after each block of first sides, how many of the lines have been searched as
+// first sides so far and how many there are; answering false stops the search as a held Esc does.
+using TSearchWatch = std::function<bool(int32_t searched, int32_t lines)>;
+
 // Searches the model's lines (those without the "z1"/"z3" attribute bits, with their coordinates divided by
 // their layer group's scale unless the model is in drawing-size units) and appends every new triangle to pz,
 // counting it in pn; pz grows by 100 entries whenever pn mod 100 becomes 1. The result and its order are
@@ -42,7 +47,7 @@ struct TSearchThresholds {
 // Returns false when Esc was held (what was stored until then stays stored), true when the search ran out.
 // A line whose layer group lies outside 0..15 has no scale and takes no part.
 bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
-                     const TSearchThresholds& thresholds = {});
+                     const TSearchThresholds& thresholds = {}, const TSearchWatch& watch = {});
 
 // True when p1, p2, p3 run counter-clockwise or are collinear; false when clockwise or not a number.
 bool IsCounterClockwise(TTriangleField t);
