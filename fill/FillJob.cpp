@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "fill/AtOnce.h"
+#include "platform/Platform.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -68,6 +69,24 @@ TFillOutcome SearchForFill(TJGdata& jg, const int32_t& pn, const std::function<b
 
 TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
   return SearchForFill(jg, pn, [&] { return FindTrianglesIn(jg, pn, pz); });
+}
+
+TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
+                             const std::function<bool(size_t written, size_t count)>& watch) {
+  bool stopped = false;
+  {
+    const platform::SaveWatch saving([&](size_t written, size_t count) {
+      stopped = !watch(written, count);
+      return !stopped;
+    });
+    if (jg.WriteTempFile(fn)) return TAnswerWrite::Written;
+  }
+  if (!stopped) return TAnswerWrite::Failed;
+  // What a stop during the search queues, in the host's encoding.
+  TJGdata interruption;
+  interruption.MojiCode = jg.MojiCode;
+  interruption.S_Comment(kInterrupted);
+  return interruption.WriteTempFile(fn) ? TAnswerWrite::Stopped : TAnswerWrite::Failed;
 }
 
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,

@@ -36,6 +36,16 @@ TFillOutcome SearchForFill(TJGdata& jg, const int32_t& pn, const std::function<b
 // The same with FindTrianglesIn appending to pn/pz.
 TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz);
 
+// How writing the answer ended.
+enum class TAnswerWrite { Written, Stopped, Failed };
+
+// Writes the queued answer over `fn`, watched by `watch` (see platform::SaveWatch): when it says stop before
+// the answer is in place, the host is given instead the answer of a search stopped with Esc, complete.
+// Failed: the answer that was due could not be written (platform::LastFileResult tells why); the buffer is
+// kept, so that it can be written again.
+TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
+                             const std::function<bool(size_t written, size_t count)>& watch);
+
 // Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and
 // layer, the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,

@@ -2,12 +2,14 @@
 // same order, same bits, same array growth) on every input, and stop on a held Esc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <set>
@@ -21,6 +23,7 @@
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
+#include "TestSupport.h"
 #include "tests/LiteralSearch.h"
 #include "tests/SurfaceGen.h"
 
@@ -599,6 +602,42 @@ TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
   EXPECT_TRUE(stoppedMidway);
 }
 
+// The watch hears after each block how far the first sides have come, up to all of them, and its answer false
+// stops the search as Esc does: the triangles stored until then are the first ones of the full result.
+TEST(TriangleSearch, WatchFollowsTheFirstSidesAndCanStopTheSearch) {
+  TJGdata jg;
+  surface::Make(jg, 8000, 20, 9);
+  const TRun full = Fast(jg);
+  ASSERT_TRUE(full.done);
+  for (const bool threads : {false, true}) {
+    SCOPED_TRACE(threads ? "on threads" : "on one thread");
+    const TSearchThresholds thresholds{.parallelAbove = threads ? 0 : std::numeric_limits<int32_t>::max()};
+    std::vector<int32_t> heard;
+    TRun run;
+    run.done = FindTrianglesIn(jg, run.pn, run.pz, thresholds, [&](int32_t searched, int32_t lines) {
+      EXPECT_EQ(lines, jg.EntLineN);
+      heard.push_back(searched);
+      return true;
+    });
+    ASSERT_TRUE(run.done);
+    EXPECT_EQ(run.pn, full.pn);
+    EXPECT_EQ(heard.size(), static_cast<size_t>((jg.EntLineN + 255) / 256));
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), jg.EntLineN);
+
+    int calls = 0;
+    TRun stopped;
+    stopped.done = FindTrianglesIn(jg, stopped.pn, stopped.pz, thresholds, [&](int32_t, int32_t) {
+      return ++calls < 5;
+    });
+    EXPECT_FALSE(stopped.done);
+    EXPECT_EQ(calls, 5);
+    ASSERT_GT(stopped.pn, 0);
+    ASSERT_LT(stopped.pn, full.pn);
+    for (int32_t t = 0; t < stopped.pn; ++t) ASSERT_TRUE(SameBits(stopped.pz[t], full.pz[t])) << t;
+  }
+}
+
 // A surface too large for the plain loop, searched the way large models are (reading ahead): every square of
 // the grid gives its two triangles, each once, counter-clockwise, and the array grows by the rule. Three
 // collinear lines at the end make the very last line store a triangle of its own (the mirrored order).
@@ -673,6 +712,36 @@ TEST(FillJob, LongAnswerHoldsTheSolidsOneThreadSends) {
     EXPECT_EQ(jg.t_Mem[static_cast<size_t>(jg.t_MemN - 1)],
               curve ? u"#" : one.t_Mem[static_cast<size_t>(one.t_MemN - 1)]);
   }
+}
+
+// A stop while the answer is written, at its first piece, in the middle or once every piece is written, leaves
+// the host the answer of a search stopped with Esc, complete, in the host's encoding, and no temporary file.
+TEST(FillJob, StopWhileWritingLeavesTheInterruptionAnswer) {
+  const std::string dir = MakeTempDir();
+  const std::u16string path = PathText(dir + "/JWC_TEMP.TXT");
+  std::vector<TTriangleField> pz;
+  for (int i = 0; i < 70000; ++i) pz.push_back({{i * 1.0, 0, 0}, {i + 0.5, 0, 0}, {i * 1.0, 0.5, 0}});
+  const std::u16string comment = u"h#[ESC]キーを押しましたので中断します。";
+  for (const bool utf8 : {false, true}) {
+    TJGdata jg;
+    jg.MojiCode = utf8;
+    QueueFillAnswer(jg, {}, static_cast<int32_t>(pz.size()), pz);
+    size_t calls = 0;
+    ASSERT_EQ(WriteFillAnswer(jg, path, [&](size_t, size_t) { return ++calls > 0; }), TAnswerWrite::Written);
+    ASSERT_GT(calls, 3u);
+    std::string interruption;
+    platform::EncodeLines(&comment, 1, utf8 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi,
+                          interruption);
+    for (const size_t stopAt : {size_t{1}, calls / 2, calls}) {
+      SCOPED_TRACE(stopAt);
+      size_t call = 0;
+      EXPECT_EQ(WriteFillAnswer(jg, path, [&](size_t, size_t) { return ++call < stopAt; }),
+                TAnswerWrite::Stopped);
+      EXPECT_TRUE(ReadBytes(dir + "/JWC_TEMP.TXT") == interruption);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    }
+  }
+  RemoveTree(dir);
 }
 
 }  // namespace
