@@ -81,6 +81,11 @@ TButton::TButton(TControl& parent, TRect bounds, std::u16string caption, TButton
   SetCaption(std::move(caption));
 }
 
+void TCheckBox::Click(bool checked) {
+  SetChecked(checked);
+  if (OnClick) OnClick();
+}
+
 void TButton::Click() {
   if (OnClick) OnClick();
 }
@@ -98,6 +103,25 @@ void TSpeedButton::SetFontColor(TColor color) {
 
 void TSpeedButton::Click() {
   if (OnClick) OnClick();
+}
+
+namespace {
+// Perceived lightness, 0 (black) to 255 (white), by the weights of the television standard (BT.601).
+int32_t Lightness(TColor color) {
+  const int32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  return (299 * r + 587 * g + 114 * b) / 1000;
+}
+}  // namespace
+
+bool LooksLike(TColor color, TColor back) {
+  constexpr int32_t kReadableDifference = 96;
+  const int32_t difference = Lightness(color) - Lightness(back);
+  return difference < kReadableDifference && -difference < kReadableDifference;
+}
+
+TColor OutlineFor(TColor color) {
+  constexpr TColor kWhite = 0xFFFFFF;
+  return Lightness(color) < 128 ? kWhite : kBlack;
 }
 
 std::optional<TColor> TColorDialog::Execute(TColor seed) {

@@ -9,7 +9,9 @@
 // themselves. Nothing here throws.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +124,9 @@ class TCheckBox final : public TControl {
   TCheckBox(TControl& parent, TRect bounds, std::u16string caption);
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
+  // The user ticked or unticked it (SetChecked alone does not run it).
+  void Click(bool checked);
+  std::function<void()> OnClick;
 
  private:
   bool checked_ = false;
@@ -141,18 +146,25 @@ class TButton final : public TControl {
   TButtonRole role_;
 };
 
-// A flat button that never takes the keyboard focus; its caption is drawn in its own font and colour. Alt
-// with AccessKey (an upper-case letter) presses it from the keyboard instead; Hint tells so when the mouse
-// rests on it.
+// A flat button that never takes the keyboard focus; its caption is drawn in its own font and colour, with
+// a thin outline where that colour would not stand out from the face. Alt with AccessKey (an upper-case
+// letter) presses it from the keyboard instead; Hint tells so when the mouse rests on it.
 class TSpeedButton final : public TControl {
  public:
   TSpeedButton(TControl& parent, TRect bounds, std::u16string caption, TFont font);
   void SetFontColor(TColor color);
   void Click();
   std::function<void()> OnClick;
+  // The mouse came onto the button (true) or left it (false).
+  std::function<void(bool)> OnHover;
   char16_t AccessKey = 0;
   std::u16string Hint;
 };
+
+// Whether `color` stands out too little from `back` to be read on it, and the outline that makes it readable:
+// black or white, whichever stands out more from `color`.
+bool LooksLike(TColor color, TColor back);
+TColor OutlineFor(TColor color);
 
 // The system's colour-choice dialog, modal to its form.
 class TColorDialog {
@@ -176,11 +188,16 @@ class Backend {
   // The state of `control` changed: the real control is brought in line (nothing when there is none yet).
   virtual void Changed(TControl& control) = 0;
   virtual std::optional<TColor> PickColor(TForm& owner, TColor seed) = 0;
-  // Tells the user something in a modal message box over the form, and returns when it is closed.
-  virtual void ShowMessage(TForm& owner, const std::u16string& text) = 0;
-  // Runs `work` to its end while the form keeps painting; what the user does to the form meanwhile is
-  // ignored. An exception of `work` comes out here.
-  virtual void RunBusy(TForm& form, const std::function<void()>& work) = 0;
+  // Tells the user of a failure that may pass in a modal message box over the form: true when the user asks
+  // to try again (再試行), false on キャンセル.
+  virtual bool AskRetry(TForm& owner, const std::u16string& text) = 0;
+  // Runs `work` to its end while the form keeps painting, and runs `tick` on this thread a few times a second
+  // meanwhile; what the user does to the form is ignored, except that a press of Esc sets `escape`. An
+  // exception of `work` comes out here.
+  virtual void RunBusy(TForm& form, const std::function<void()>& work, const std::function<void()>& tick,
+                       std::atomic<bool>& escape) = 0;
+  // Lets the form be seen as it is for `milliseconds`, painting but taking no orders.
+  virtual void Pause(TForm& form, int32_t milliseconds) = 0;
   // Outer size of a window with the form's client size, frame and title bar included, in screen pixels.
   virtual TSize WindowSize(const TForm& form) = 0;
   // Height of the window's title bar and the frame above it, in screen pixels.
@@ -217,10 +234,14 @@ class TForm : public TControl {
   void Close();
   std::function<void()> OnShow;
   std::function<void()> OnClose;
-  // Tells the user `text` in a message box (see Backend::ShowMessage).
-  void ShowMessage(const std::u16string& text) { backend_.ShowMessage(*this, text); }
+  // Asks the user whether to try again (see Backend::AskRetry).
+  bool AskRetry(const std::u16string& text) { return backend_.AskRetry(*this, text); }
   // Runs long `work` while the window stays alive (see Backend::RunBusy).
-  void RunBusy(const std::function<void()>& work) { backend_.RunBusy(*this, work); }
+  void RunBusy(const std::function<void()>& work, const std::function<void()>& tick,
+               std::atomic<bool>& escape) {
+    backend_.RunBusy(*this, work, tick, escape);
+  }
+  void Pause(int32_t milliseconds) { backend_.Pause(*this, milliseconds); }
 
  private:
   friend class TControl;  // controls register themselves
@@ -253,13 +274,19 @@ class HeadlessBackend final : public Backend {
   std::optional<TColor> ColorAnswer;     // what the colour dialog returns when it is next opened
   std::optional<TColor> LastColorSeed;   // the colour it was last opened with
   std::vector<std::u16string> Messages;  // every message box shown, in order
+  std::deque<bool> RetryAnswers;  // what the next retry boxes answer; キャンセル once none is left
+  std::vector<int32_t> Pauses;    // every pause, in milliseconds
+  // Runs as RunBusy begins, before the work (a test may press Esc there).
+  std::function<void(std::atomic<bool>& escape)> WhileBusy;
 
   void ShowForm(TForm&) override {}
   void CloseForm(TForm&) override {}
   void Changed(TControl&) override {}
   std::optional<TColor> PickColor(TForm& owner, TColor seed) override;
-  void ShowMessage(TForm&, const std::u16string& text) override { Messages.push_back(text); }
-  void RunBusy(TForm&, const std::function<void()>& work) override { work(); }
+  bool AskRetry(TForm&, const std::u16string& text) override;
+  void RunBusy(TForm&, const std::function<void()>& work, const std::function<void()>& tick,
+               std::atomic<bool>& escape) override;
+  void Pause(TForm&, int32_t milliseconds) override { Pauses.push_back(milliseconds); }
   TSize WindowSize(const TForm& form) override;
   int32_t CaptionHeight(const TForm&) override { return kCaptionHeight; }
   std::vector<TRect> WorkAreas() override { return Screens; }

@@ -190,7 +190,7 @@ void Command(TForm& form, int id, int code) {
   if (control->Kind() == TControlKind::Button && code == BN_CLICKED) {
     static_cast<TButton*>(control)->Click();
   } else if (control->Kind() == TControlKind::CheckBox && code == BN_CLICKED) {
-    static_cast<TCheckBox*>(control)->SetChecked(SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    static_cast<TCheckBox*>(control)->Click(SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
   } else if (control->Kind() == TControlKind::ComboBox && code == CBN_SELCHANGE) {
     static_cast<TComboBox*>(control)->SetItemIndex(
         static_cast<int32_t>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0)));
@@ -230,8 +230,10 @@ class Win32Backend final : public Backend {
   void CloseForm(TForm& form) override;
   void Changed(TControl& control) override;
   std::optional<TColor> PickColor(TForm& owner, TColor seed) override;
-  void ShowMessage(TForm& owner, const std::u16string& text) override;
-  void RunBusy(TForm& form, const std::function<void()>& work) override;
+  bool AskRetry(TForm& owner, const std::u16string& text) override;
+  void RunBusy(TForm& form, const std::function<void()>& work, const std::function<void()>& tick,
+               std::atomic<bool>& escape) override;
+  void Pause(TForm& form, int32_t milliseconds) override;
   TSize WindowSize(const TForm& form) override;
   int32_t CaptionHeight(const TForm& form) override;
   std::vector<TRect> WorkAreas() override;
@@ -247,6 +249,8 @@ class Win32Backend final : public Backend {
   static void PaintSpeedButton(HWND hwnd, const TSpeedButton& button);
   static void TrackSpeedButton(HWND hwnd, LONG_PTR state);
   static DWORD WINAPI BusyThread(LPVOID job);
+  // Handles the messages waiting while busy: paints, drops what the user does, notes a press of Esc.
+  static void DispatchWhileBusy(std::atomic<bool>* escape);
 
   // The form's window rectangle around its client area at `dpi`.
   static RECT FrameAt(const TForm& form, UINT dpi);
@@ -529,8 +533,9 @@ std::optional<TColor> Win32Backend::PickColor(TForm& owner, TColor seed) {
   return static_cast<TColor>(dialog.rgbResult);
 }
 
-void Win32Backend::ShowMessage(TForm& owner, const std::u16string& text) {
-  MessageBoxW(Hwnd(owner), Wide(text), Wide(owner.Caption()), MB_OK | MB_ICONERROR);
+bool Win32Backend::AskRetry(TForm& owner, const std::u16string& text) {
+  return MessageBoxW(Hwnd(owner), Wide(text), Wide(owner.Caption()), MB_RETRYCANCEL | MB_ICONERROR) ==
+         IDRETRY;
 }
 
 // Which messages are the user's doing: while the form is busy they are dropped, so that nothing can close
@@ -556,24 +561,53 @@ DWORD WINAPI Win32Backend::BusyThread(LPVOID job) {
   return 0;
 }
 
+void Win32Backend::DispatchWhileBusy(std::atomic<bool>* escape) {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (escape != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) *escape = true;
+    if (IsUserInput(message.message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// How often RunBusy runs its tick.
+constexpr DWORD kTickMilliseconds = 150;
+
 // The work runs on a thread of its own while this one keeps the window painted.
-void Win32Backend::RunBusy(TForm& form, const std::function<void()>& work) {
+void Win32Backend::RunBusy(TForm& form, const std::function<void()>& work, const std::function<void()>& tick,
+                           std::atomic<bool>& escape) {
   BusyJob job{work, nullptr};
   const HANDLE thread = CreateThread(nullptr, 0, BusyThread, &job, 0, nullptr);
-  if (thread == nullptr) return work();  // no thread to be had: the work runs here, the window waits
+  if (thread == nullptr) {  // no thread to be had: the work runs here, the window waits
+    work();
+    return tick();
+  }
   busy_ = true;
   UpdateWindow(Hwnd(form));
-  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (IsUserInput(message.message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+  DWORD lastTick = GetTickCount();
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, kTickMilliseconds, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    DispatchWhileBusy(&escape);
+    if (GetTickCount() - lastTick >= kTickMilliseconds) {
+      lastTick = GetTickCount();
+      tick();
     }
   }
   busy_ = false;
   CloseHandle(thread);
   if (job.failure) std::rethrow_exception(job.failure);
+  tick();
+}
+
+void Win32Backend::Pause(TForm& form, int32_t milliseconds) {
+  busy_ = true;
+  UpdateWindow(Hwnd(form));
+  const DWORD start = GetTickCount();
+  for (DWORD passed = 0; passed < static_cast<DWORD>(milliseconds); passed = GetTickCount() - start) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(milliseconds) - passed, QS_ALLINPUT);
+    DispatchWhileBusy(nullptr);
+  }
+  busy_ = false;
 }
 
 // Alt with a speed button's access key presses it.
@@ -693,9 +727,13 @@ LRESULT CALLBACK Win32Backend::PanelProc(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 void Win32Backend::TrackSpeedButton(HWND hwnd, LONG_PTR state) {
-  if (GetWindowLongPtrW(hwnd, 0) == state) return;
+  const LONG_PTR was = GetWindowLongPtrW(hwnd, 0);
+  if (was == state) return;
   SetWindowLongPtrW(hwnd, 0, state);
   InvalidateRect(hwnd, nullptr, TRUE);
+  auto* button = static_cast<TSpeedButton*>(ControlOf(hwnd));
+  if (button != nullptr && ((was ^ state) & kHot) != 0 && button->OnHover)
+    button->OnHover((state & kHot) != 0);
 }
 
 void Win32Backend::PaintSpeedButton(HWND hwnd, const TSpeedButton& button) {
@@ -712,9 +750,23 @@ void Win32Backend::PaintSpeedButton(HWND hwnd, const TSpeedButton& button) {
     DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
   }
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorRef(button.Font().Color));
-  const HGDIOBJ oldFont = SelectObject(dc, Of(button).FontFor(button.Font(), DpiOf(hwnd)));
-  DrawTextW(dc, Wide(button.Caption()), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const UINT dpi = DpiOf(hwnd);
+  const HGDIOBJ oldFont = SelectObject(dc, Of(button).FontFor(button.Font(), dpi));
+  constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+  const TColor color = button.Font().Color;
+  if (LooksLike(color, BackColor(button))) {
+    // The caption keeps its colour; an outline of one design pixel around it makes it readable.
+    SetTextColor(dc, ColorRef(OutlineFor(color)));
+    const int width = Scale(1, dpi);
+    for (const POINT step : {POINT{-1, 0}, POINT{1, 0}, POINT{0, -1}, POINT{0, 1}, POINT{-1, -1}, POINT{1, 1},
+                             POINT{-1, 1}, POINT{1, -1}}) {
+      RECT around = rect;
+      OffsetRect(&around, step.x * width, step.y * width);
+      DrawTextW(dc, Wide(button.Caption()), -1, &around, kFormat);
+    }
+  }
+  SetTextColor(dc, ColorRef(color));
+  DrawTextW(dc, Wide(button.Caption()), -1, &rect, kFormat);
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &paint);
 }
