@@ -18,14 +18,28 @@ constexpr char16_t kNoTransferFile[] = u"JWC_TEMP.TXT がありません";
 constexpr char16_t kUnreadableTransferFile[] = u"JWC_TEMP.TXT を読めません";
 constexpr char16_t kOutOfMemory[] = u"メモリが足りません";
 constexpr char16_t kNoLine[] = u"線が選択されていません";
-constexpr char16_t kSearching[] = u"検索中… Esc キーで中止";
+constexpr char16_t kSearching[] = u"検索中… ";
+constexpr char16_t kWriting[] = u"書き込み中… ";
+constexpr char16_t kEscStops[] = u"　Esc キーで中止";
+constexpr char16_t kNoTriangle[] = u"三角形が見つかりません";
 constexpr char16_t kStopped[] = u"中断しました";
+constexpr char16_t kUnwritten[] = u"結果を書き込めませんでした";
 
-// The colour button's keyboard way: Alt+C, told by its tooltip.
+// The colour button's keyboard way: Alt+C, told by its tooltip and in the status line while the mouse is on
+// it.
 constexpr char16_t kColourKey = u'C';
 constexpr char16_t kColourHint[] = u"色を選ぶ (Alt+C)";
+constexpr char16_t kColourKeyStatus[] = u"任意色ボタン: Alt+C キーでも色を選べます";
+// Choosing a colour does not tick 任意色: the status line says what the choice still needs.
+constexpr char16_t kTickToUseColour[] = u"任意色にチェックを入れると、\n選んだ色で塗ります";
 
 constexpr char16_t kAnswerNotWritten[] = u"結果を JWC_TEMP.TXT に書き込めませんでした。";
+constexpr char16_t kRetryAdvice[] = u"他のプログラムを閉じてから［再試行］を押してください。";
+
+// A run shorter than this is instant: its result needs no pause to be read.
+constexpr auto kInstant = std::chrono::milliseconds(300);
+constexpr int32_t kResultMilliseconds = 1000;
+constexpr int32_t kNothingDoneMilliseconds = 1500;
 
 // The reason of a failed save, in the user's words.
 std::u16string SaveFailureText(platform::FileStatus why) {
@@ -64,19 +78,36 @@ TRect Box(int32_t left, int32_t top, int32_t width, int32_t height) {
   return TRect{left, top, left + width, top + height};
 }
 
+int32_t Percent(int64_t done, int64_t all) {
+  return all > 0 ? static_cast<int32_t>(done * 100 / all) : 100;
+}
+
+// Layer groups and layers as the host names them: one hexadecimal digit.
+std::u16string HexDigit(int32_t n) {
+  return std::u16string(1, u"0123456789ABCDEF"[n & 15]);
+}
+
+// The design: the client area is 234 wide; the status line has room for two lines.
+constexpr int32_t kPanel1Height = 132;
+constexpr int32_t kStatusHeight = 32;
+constexpr int32_t kPanel2Height = 41;
+
 }  // namespace
 
 TForm1::TForm1(widgets::Backend& backend, std::u16string exePath)
-    : TForm(backend, kToolTitle, 234, 155, kMoneyGreen, widgets::TFont{}),
-      Panel1(*this, Box(0, 0, 234, 114), kMoneyGreen),
+    : TForm(backend, kToolTitle, 234, kPanel1Height + kPanel2Height, kMoneyGreen, widgets::TFont{}),
+      Panel1(*this, Box(0, 0, 234, kPanel1Height), kMoneyGreen),
       Label1(Panel1, Box(8, 12, 36, 16), u"線色"),
       ComboBox1(Panel1, Box(48, 8, 182, 21)),
       CheckBox1(Panel1, Box(48, 38, 74, 17), u"任意色"),
       SpeedButton1(Panel1, Box(128, 32, 102, 26), u"任意色■",
                    widgets::TFont{u"ＭＳ ゴシック", 13, widgets::kBlack, widgets::kShiftJisCharset}),
-      CheckBox2(Panel1, Box(8, 64, 177, 17), u"曲線属性化する"),
-      LabelM(Panel1, Box(0, 114 - 16, 234, 16), u"LabelM", true),  // along the bottom of Panel1
-      Panel2(*this, Box(0, 114, 234, 41), kMoneyGreen),            // along the bottom of the form
+      LabelTarget(Panel1, Box(48, 62, 182, 16), u""),
+      CheckBox2(Panel1, Box(8, 82, 177, 17), u"曲線属性化する"),
+      // along the bottom of Panel1
+      LabelM(Panel1, Box(0, kPanel1Height - kStatusHeight, 234, kStatusHeight), u"LabelM", true),
+      // along the bottom of the form
+      Panel2(*this, Box(0, kPanel1Height, 234, kPanel2Height), kMoneyGreen),
       Button1(Panel2, Box(4, 4, 85, 35), u"ＯＫ (&Y)", widgets::TButtonRole::Default),
       Button2(Panel2, Box(100, 4, 130, 35), u"キャンセル (&N)", widgets::TButtonRole::Cancel),
       ColorDialog1(*this),
@@ -88,6 +119,12 @@ TForm1::TForm1(widgets::Backend& backend, std::u16string exePath)
   Button1.OnClick = [this] { Button1Click(); };
   Button2.OnClick = [this] { Button2Click(); };
   SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
+  SpeedButton1.OnHover = [this](bool on) {
+    if (running_) return;
+    if (on) return LabelM.SetCaption(kColourKeyStatus);
+    ShowIdleStatus();
+  };
+  CheckBox1.OnClick = [this] { ShowIdleStatus(); };
 }
 
 void TForm1::FormShow() {
@@ -102,7 +139,11 @@ void TForm1::FormShow() {
   JG = std::make_unique<TJGdata>();
   const bool opened = JG->OpenTempFile(TempFile());
   JG->S_Init();
-  LabelM.SetCaption(OpeningStatus(opened));
+  openingStatus_ = OpeningStatus(opened);
+  colourChosen_ = false;
+  LabelM.SetCaption(openingStatus_);
+  LabelTarget.SetCaption(
+      opened ? u"レイヤグループ " + HexDigit(JG->CurLGrp) + u" / レイヤ " + HexDigit(JG->CurLay) : u"");
 
   // Each colour with the swatch the host shows it in.
   ComboBox1.ClearItems();
@@ -137,7 +178,13 @@ void TForm1::Button1Click() {
   col = ComboBox1.ItemIndex();
   sc1 = CheckBox1.Checked() ? 1 : 0;
   sc2 = SpeedButton1.Font().Color;
-  Outcome = SearchForFill(*JG, pn, [this] { return FindTriangles(); });
+  const TFillChoice choice{col, sc1, sc2, CheckBox2.Checked()};
+  const auto started = std::chrono::steady_clock::now();
+  running_ = true;
+  escape_ = false;
+  RunBusy([this, &choice] { RunFill(choice); }, [this] { ShowProgress(); }, escape_);
+  RetryWhileUnwritten();
+  ShowResult(std::chrono::steady_clock::now() - started);
   Close();
 }
 
@@ -147,32 +194,93 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::SpeedButton1Click() {
-  if (const auto chosen = ColorDialog1.Execute(SpeedButton1.Font().Color)) SpeedButton1.SetFontColor(*chosen);
+  if (const auto chosen = ColorDialog1.Execute(SpeedButton1.Font().Color)) {
+    SpeedButton1.SetFontColor(*chosen);
+    colourChosen_ = true;
+    ShowIdleStatus();
+  }
+}
+
+void TForm1::ShowIdleStatus() {
+  LabelM.SetCaption(colourChosen_ && !CheckBox1.Checked() ? kTickToUseColour : openingStatus_);
 }
 
 void TForm1::FormClose() {
-  if (OKflag()) QueueFillAnswer(*JG, TFillChoice{col, sc1, sc2, CheckBox2.Checked()}, pn, pz);
-  // An OK that found nothing has queued a comment for the host. It is sent as well, but only in answer to a
-  // transfer file: without one the host did not start us, and no file is made.
-  if (OKflag() || (Outcome && FileIsThere(TempFile()))) SendAnswer();
+  // OK has written the answer already, while the window was still there to tell how it went.
   JG.reset();
   SaveDatFile();
   pz.clear();
 }
 
-void TForm1::SendAnswer() {
-  if (JG->WriteTempFile(TempFile())) return;
-  const std::u16string reason = JG->RanOutOfMemory() ? std::u16string(kOutOfMemory) + u"。"
-                                                     : SaveFailureText(platform::LastFileResult().status);
-  ShowMessage(std::u16string(kAnswerNotWritten) + u"\n" + reason);
-  // The host must not read its own selection back as commands.
-  if (FileIsThere(TempFile())) RemoveFile(TempFile());
+void TForm1::RunFill(const TFillChoice& choice) {
+  Outcome = SearchForFill(*JG, pn, [this] { return FindTriangles(); });
+  if (OKflag()) QueueFillAnswer(*JG, choice, pn, pz);
+  // An OK that found nothing has queued a comment for the host. It is sent as well, but only in answer to a
+  // transfer file: without one the host did not start us, and no file is made.
+  if (OKflag() || FileIsThere(TempFile())) WriteAnswer();
 }
 
 bool TForm1::FindTriangles() {
-  LabelM.SetCaption(kSearching);
-  bool done = false;
-  RunBusy([this, &done] { done = FindTrianglesIn(*JG, pn, pz); });
-  LabelM.SetCaption(done ? u"三角形 " + WithThousands(pn) + u" 個" : kStopped);
-  return done;
+  phase_ = TRunPhase::Searching;
+  percent_ = 0;
+  return FindTrianglesIn(*JG, pn, pz, {}, [this](int32_t searched, int32_t lines) {
+    percent_ = Percent(searched, lines);
+    return !escape_;
+  });
+}
+
+void TForm1::WriteAnswer() {
+  phase_ = TRunPhase::Writing;
+  percent_ = 0;
+  written_ = WriteFillAnswer(*JG, TempFile(), [this](size_t written, size_t count) {
+    if (escape_ || EscapePressed()) return false;
+    percent_ = Percent(static_cast<int64_t>(written), static_cast<int64_t>(count));
+    if (written >= count) phase_ = TRunPhase::Renaming;  // Esc no longer stops it
+    return true;
+  });
+  if (written_ == TAnswerWrite::Failed) writeFailure_ = platform::LastFileResult();
+}
+
+void TForm1::RetryWhileUnwritten() {
+  while (written_ == TAnswerWrite::Failed && AskRetry(UnwrittenText())) {
+    escape_ = false;
+    RunBusy([this] { WriteAnswer(); }, [this] { ShowProgress(); }, escape_);
+  }
+}
+
+std::u16string TForm1::UnwrittenText() const {
+  const std::u16string reason =
+      JG->RanOutOfMemory() ? std::u16string(kOutOfMemory) + u"。" : SaveFailureText(writeFailure_.status);
+  return std::u16string(kAnswerNotWritten) + u"\n" + reason + u"\n" + kRetryAdvice;
+}
+
+void TForm1::ShowProgress() {
+  const TRunPhase phase = phase_;
+  const std::u16string percent = IntToText(percent_) + u" %";
+  if (phase == TRunPhase::Searching) return LabelM.SetCaption(kSearching + percent + kEscStops);
+  LabelM.SetCaption(kWriting + percent + (phase == TRunPhase::Writing ? kEscStops : u""));
+}
+
+void TForm1::ShowResult(std::chrono::steady_clock::duration took) {
+  running_ = false;
+  LabelM.SetCaption(ResultText());
+  const bool filled = OKflag() && written_ == TAnswerWrite::Written;
+  if (!filled) return Pause(kNothingDoneMilliseconds);
+  if (took >= kInstant) Pause(kResultMilliseconds);
+}
+
+std::u16string TForm1::ResultText() const {
+  if (written_ == TAnswerWrite::Failed) return kUnwritten;
+  if (written_ == TAnswerWrite::Stopped) return kStopped;
+  switch (*Outcome) {
+    case TFillOutcome::Found:
+      return u"三角形 " + WithThousands(pn) + u" 個を塗りました";
+    case TFillOutcome::NoLines:
+      return openingStatus_;
+    case TFillOutcome::NoTriangle:
+      return kNoTriangle;
+    case TFillOutcome::Interrupted:
+      break;
+  }
+  return kStopped;
 }

@@ -4,15 +4,18 @@
 // its own beside the executable.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "fill/FillJob.h"
 #include "exchange/JwwGaibu.h"
+#include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
+#include "platform/Platform.h"
 #include "platform/Widgets.h"
 
 // The application's title and the dialog's caption.
@@ -28,6 +31,7 @@ class TForm1 : public widgets::TForm {
   widgets::TComboBox ComboBox1;
   widgets::TCheckBox CheckBox1;
   widgets::TSpeedButton SpeedButton1;
+  widgets::TLabel LabelTarget;  // where the fills go: the host's current layer group and layer
   widgets::TCheckBox CheckBox2;
   widgets::TLabel LabelM;
   widgets::TPanel Panel2;
@@ -52,17 +56,32 @@ class TForm1 : public widgets::TForm {
   static constexpr int32_t DefaultLeft = 50;
   static constexpr int32_t DefaultTop = 50;
 
-  // The search, run so that the window stays alive. Its orientation and duplicate tests are the functions
-  // IsCounterClockwise and IsNewTriangle of app/TriangleSearch.h (the duplicate test reached through an index
-  // that answers as IsNewTriangle does); the form has no copies of its own.
+  // What the status line is telling while a run goes on.
+  enum class TRunPhase { Searching, Writing, Renaming };
+
+  // OK's work, on a thread of its own while the window stays alive: the search, the answer, its writing.
+  void RunFill(const TFillChoice& choice);
+  // The search. Its orientation and duplicate tests are the functions IsCounterClockwise and IsNewTriangle of
+  // fill/TriangleSearch.h (the duplicate test reached through an index that answers as IsNewTriangle does);
+  // the form has no copies of its own.
   bool FindTriangles();
+  // Writes the queued answer; Esc stops it until the answer is in place.
+  void WriteAnswer();
+  // While the answer cannot be written, tells the user why and offers to try again.
+  void RetryWhileUnwritten();
+  // The status line a few times a second during a run.
+  void ShowProgress();
+  // After the run: what came of it, left in view long enough to be read unless the run was instant.
+  void ShowResult(std::chrono::steady_clock::duration took);
+  std::u16string ResultText() const;
+  // The status line when nothing is going on: what OK will do, or what the colour choice needs.
+  void ShowIdleStatus();
   // True when OK found triangles: the transfer file is answered with them.
   bool OKflag() const { return Outcome == TFillOutcome::Found; }
   std::u16string TempFile() const { return AppPath + u"JWC_TEMP.TXT"; }
   // What the status line says once the host's file is read (`opened`: OpenTempFile's result).
   std::u16string OpeningStatus(bool opened) const;
-  // Writes the queued answer; when that fails the user is told why before the tool ends.
-  void SendAnswer();
+  std::u16string UnwrittenText() const;
   // A position saved on a monitor that is no longer there, or with the title bar out of reach, would leave
   // the dialog where it cannot be moved.
   void KeepOnScreen();
@@ -77,4 +96,15 @@ class TForm1 : public widgets::TForm {
   int32_t sc2 = 0;  // the arbitrary colour
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
+
+  std::u16string openingStatus_;
+  bool colourChosen_ = false;  // a colour was chosen in this run
+  bool running_ = false;       // OK's work is going on: the status line is the run's
+  // Written across threads: by the run, and by the window when Esc is pressed.
+  std::atomic<bool> escape_{false};
+  std::atomic<TRunPhase> phase_{TRunPhase::Searching};
+  std::atomic<int32_t> percent_{0};
+  // How the answer's writing ended, and why it failed (told on the run's thread); nothing when none was due.
+  std::optional<TAnswerWrite> written_;
+  platform::FileResult writeFailure_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -304,37 +305,123 @@ TEST_F(DialogTest, StatusLineTellsWhatOkWillDo) {
     EXPECT_EQ(N(Show().LabelM.Caption()), c.status);
     form_->Button2.Click();
   }
-  // During the search: the Esc poll sees the status line as it stands.
-  static const TForm1* searching = nullptr;
-  static std::u16string during;
-  Host(kWorked);
-  TForm1& form = Show();
-  searching = &form;
-  platform::SetEscapeProbeForTesting(+[] {
-    during = searching->LabelM.Caption();
-    return false;
-  });
-  form.Button1.Click();
-  EXPECT_EQ(N(during), "検索中… Esc キーで中止");
-  EXPECT_EQ(N(form.LabelM.Caption()), "三角形 1 個");
-  EXPECT_EQ(ReadBytes(TempPath()), Lines({"lg0", "ly0", "lc1", "sl 0 0 10 0 0 10"}));
 }
 
-// When the answer cannot be written the user is told why, and the host finds no half-written file.
-TEST_F(DialogTest, AnswerThatCannotBeWrittenIsToldToTheUser) {
-  for (const bool found : {true, false}) {
-    SCOPED_TRACE(found ? "triangles" : "a comment only");
+// After OK the status line tells what came of it, and the window stays to show it unless the run filled at
+// once. The target of the fills is shown from the start.
+TEST_F(DialogTest, ResultIsShownBeforeTheWindowCloses) {
+  struct Case {
+    const char* name;
+    std::string host;
+    bool esc;
+    std::string status;
+    std::vector<int32_t> pauses;
+  };
+  const Case cases[] = {
+      {"found", kWorked, false, "三角形 1 個を塗りました", {}},
+      {"none found", Lines({"lg0", "ly0", "lc1", "0 0 1 1"}), false, "三角形が見つかりません", {1500}},
+      {"no line", Lines({"lg0", "ly0", "lc1", "ci 0 0 5"}), false, "線が選択されていません", {1500}},
+      {"Esc", kWorked, true, "中断しました", {1500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_.Pauses.clear();
+    Host(c.host);
+    TForm1& form = Show();
+    EXPECT_EQ(N(form.LabelTarget.Caption()), "レイヤグループ 0 / レイヤ 0");
+    platform::SetEscapeProbeForTesting(c.esc ? +[] { return true; } : nullptr);
+    form.Button1.Click();
+    EXPECT_EQ(N(form.LabelM.Caption()), c.status);
+    EXPECT_EQ(backend_.Pauses, c.pauses);
+    EXPECT_FALSE(form.Showing());
+  }
+  Host(Lines({"lgA", "ly5", "lc1"}) + kTriangle);
+  EXPECT_EQ(N(Show().LabelTarget.Caption()), "レイヤグループ A / レイヤ 5");
+}
+
+// An Esc pressed in the window while the run goes on stops it as a held Esc does.
+TEST_F(DialogTest, EscPressedDuringTheRunStopsIt) {
+  Host(kWorked);
+  TForm1& form = Show();
+  backend_.WhileBusy = [](std::atomic<bool>& escape) { escape = true; };
+  form.Button1.Click();
+  EXPECT_EQ(ReadBytes(TempPath()), Comment("[ESC]キーを押しましたので中断します。"));
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"JWC_TEMP.TXT", "vokta.dat"}));
+}
+
+// Choosing a colour does not tick 任意色; the status line says what the choice needs, and while the mouse is
+// on the colour button, its key.
+TEST_F(DialogTest, StatusLineGuidesTheColourChoice) {
+  Host(kWorked);
+  TForm1& form = Show();
+  const std::string opening = "線 3 本";
+  const std::string tick = "任意色にチェックを入れると、\n選んだ色で塗ります";
+  form.SpeedButton1.OnHover(true);
+  EXPECT_EQ(N(form.LabelM.Caption()), "任意色ボタン: Alt+C キーでも色を選べます");
+  form.SpeedButton1.OnHover(false);
+  EXPECT_EQ(N(form.LabelM.Caption()), opening);
+  backend_.ColorAnswer = 0xFFFFFF;
+  form.SpeedButton1.Click();
+  EXPECT_FALSE(form.CheckBox1.Checked());
+  EXPECT_EQ(N(form.LabelM.Caption()), tick);
+  form.CheckBox1.Click(true);
+  EXPECT_EQ(N(form.LabelM.Caption()), opening);
+  form.CheckBox1.Click(false);
+  EXPECT_EQ(N(form.LabelM.Caption()), tick);
+}
+
+// The caption of the colour button keeps its colour; one that would vanish on the face gets an outline.
+TEST(SpeedButtonCaption, OutlinedWhereItWouldNotStandOut) {
+  constexpr TColor kFace = 192 + 256 * 220 + 65536 * 192;
+  struct Case {
+    TColor color;
+    bool outlined;
+    TColor outline;
+  } cases[] = {{0x000000, false, 0xFFFFFF}, {0xFFFFFF, true, 0x000000}, {0x00FF00, true, 0x000000},
+               {0x0000FF, false, 0xFFFFFF}, {0x808080, true, 0x000000}, {0x800000, false, 0xFFFFFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.color);
+    EXPECT_EQ(widgets::LooksLike(c.color, kFace), c.outlined);
+    EXPECT_EQ(widgets::OutlineFor(c.color), c.outline);
+  }
+}
+
+// When the answer cannot be written the user is told why and may try again, which writes the same answer;
+// the host never finds a half-written file.
+TEST_F(DialogTest, AnswerThatCannotBeWrittenIsToldAndCanBeRetried) {
+  const std::string commentHost = kFlat.substr(0, kFlat.find("0 0 5 0")) + "0 0 5 0\r\n";
+  const std::string filled = Lines({"lg0", "ly0", "lc1", "sl 0 0 10 0 0 10"});
+  const std::string comment = Comment("三角形を選択して下さい。");
+  struct Case {
+    const char* name;
+    std::string host;
+    bool retry;
+    std::optional<std::string> answer;
+  } cases[] = {{"triangles, cancelled", kWorked, false, {}},
+               {"a comment only, cancelled", commentHost, false, {}},
+               {"triangles, retried", kWorked, true, filled},
+               {"a comment only, retried", commentHost, true, comment}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     backend_.Messages.clear();
-    Host(found ? kWorked : kFlat.substr(0, kFlat.find("0 0 5 0")) + "0 0 5 0\r\n");
+    backend_.RetryAnswers = {c.retry};
+    Host(c.host);
     TForm1& form = Show();
     platform::SetSaveFaultForTesting(platform::SaveStep::Write, 1);
     form.Button1.Click();
     platform::SetSaveFaultForTesting(platform::SaveStep::Write, 0);
     ASSERT_EQ(backend_.Messages.size(), 1u);
     EXPECT_EQ(N(backend_.Messages[0]),
-              "結果を JWC_TEMP.TXT に書き込めませんでした。\nシステムが書き込みを拒否しました。");
-    EXPECT_FALSE(platform::FileExists(PathText(TempPath())));  // never the host's own selection back
-    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"vokta.dat"});
+              "結果を JWC_TEMP.TXT に書き込めませんでした。\nシステムが書き込みを拒否しました。\n"
+              "他のプログラムを閉じてから［再試行］を押してください。");
+    if (c.answer) {
+      EXPECT_EQ(ReadBytes(TempPath()), *c.answer);
+      EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"JWC_TEMP.TXT", "vokta.dat"}));
+    } else {
+      EXPECT_FALSE(platform::FileExists(PathText(TempPath())));  // never the host's own selection back
+      EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"vokta.dat"});
+      EXPECT_EQ(N(form.LabelM.Caption()), "結果を書き込めませんでした");
+    }
   }
 }
 
