@@ -28,7 +28,7 @@ constexpr char16_t kUnwritten[] = u"結果を書き込めませんでした";
 // The colour button's keyboard way: Alt+C, told by its tooltip and in the status line while the mouse is on
 // it.
 constexpr char16_t kColourKey = u'C';
-constexpr char16_t kColourHint[] = u"色を選ぶ (Alt+C)";
+constexpr char16_t kColourHint[] = u"色を選ぶ（Alt+C）";
 constexpr char16_t kColourKeyStatus[] = u"任意色ボタン: Alt+C キーでも色を選べます";
 // Choosing a colour does not tick 任意色: the status line says what the choice still needs.
 constexpr char16_t kTickToUseColour[] = u"任意色にチェックを入れると、\n選んだ色で塗ります";
@@ -45,7 +45,7 @@ constexpr int32_t kNothingDoneMilliseconds = 1500;
 std::u16string SaveFailureText(platform::FileStatus why) {
   switch (why) {
     case platform::FileStatus::AccessDenied:
-      return u"書き込みが拒否されました (書き込む権限がないか、他のプログラムが開いています)。";
+      return u"書き込みが拒否されました（書き込む権限がないか、他のプログラムが開いています）。";
     case platform::FileStatus::ReadOnly:
       return u"ファイルが読み取り専用です。";
     case platform::FileStatus::DiskFull:
@@ -102,7 +102,7 @@ TForm1::TForm1(widgets::Backend& backend, std::u16string exePath)
       CheckBox1(Panel1, Box(48, 38, 74, 17), u"任意色"),
       SpeedButton1(Panel1, Box(128, 32, 102, 26), u"任意色■",
                    widgets::TFont{u"ＭＳ ゴシック", 13, widgets::kBlack, widgets::kShiftJisCharset}),
-      LabelTarget(Panel1, Box(48, 62, 182, 16), u""),
+      LabelTarget(Panel1, Box(8, 62, 222, 16), u""),
       CheckBox2(Panel1, Box(8, 82, 177, 17), u"曲線属性化する"),
       // along the bottom of Panel1
       LabelM(Panel1, Box(0, kPanel1Height - kStatusHeight, 234, kStatusHeight), u"LabelM", true),
@@ -242,7 +242,9 @@ void TForm1::WriteAnswer() {
 }
 
 void TForm1::RetryWhileUnwritten() {
-  while (written_ == TAnswerWrite::Failed && AskRetry(UnwrittenText())) {
+  while (written_ == TAnswerWrite::Failed) {
+    LabelM.SetCaption(kUnwritten);
+    if (!AskRetry(UnwrittenText())) return;
     escape_ = false;
     RunBusy([this] { WriteAnswer(); }, [this] { ShowProgress(); }, escape_);
   }
