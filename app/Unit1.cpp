@@ -214,10 +214,19 @@ void TForm1::FormClose() {
 
 void TForm1::RunFill(const TFillChoice& choice) {
   Outcome = SearchForFill(*JG, pn, [this] { return FindTriangles(); });
-  if (OKflag()) QueueFillAnswer(*JG, choice, pn, pz);
   // An OK that found nothing has queued a comment for the host. It is sent as well, but only in answer to a
   // transfer file: without one the host did not start us, and no file is made.
-  if (OKflag() || FileIsThere(TempFile())) WriteAnswer();
+  if (!OKflag() && !FileIsThere(TempFile())) return;
+  phase_ = TRunPhase::Writing;
+  percent_ = 0;
+  // Formatting the solids is the first half of the writing, saving them the second.
+  constexpr int32_t kQueuedShare = 50;
+  if (OKflag()) {
+    QueueFillAnswer(*JG, choice, pn, pz, [this](int32_t queued, int32_t count) {
+      percent_ = Percent(int64_t{queued} * kQueuedShare, int64_t{count} * 100);
+    });
+  }
+  WriteAnswer(OKflag() ? kQueuedShare : 0);
 }
 
 bool TForm1::FindTriangles() {
@@ -229,12 +238,13 @@ bool TForm1::FindTriangles() {
   });
 }
 
-void TForm1::WriteAnswer() {
+void TForm1::WriteAnswer(int32_t fromPercent) {
   phase_ = TRunPhase::Writing;
-  percent_ = 0;
-  written_ = WriteFillAnswer(*JG, TempFile(), [this](size_t written, size_t count) {
+  percent_ = fromPercent;
+  written_ = WriteFillAnswer(*JG, TempFile(), [this, fromPercent](size_t written, size_t count) {
     if (escape_ || EscapePressed()) return false;
-    percent_ = Percent(static_cast<int64_t>(written), static_cast<int64_t>(count));
+    percent_ = fromPercent + Percent(static_cast<int64_t>(written) * (100 - fromPercent),
+                                     static_cast<int64_t>(count) * 100);
     if (written >= count) phase_ = TRunPhase::Renaming;  // Esc no longer stops it
     return true;
   });
@@ -246,7 +256,7 @@ void TForm1::RetryWhileUnwritten() {
     LabelM.SetCaption(kUnwritten);
     if (!AskRetry(UnwrittenText())) return;
     escape_ = false;
-    RunBusy([this] { WriteAnswer(); }, [this] { ShowProgress(); }, escape_);
+    RunBusy([this] { WriteAnswer(0); }, [this] { ShowProgress(); }, escape_);
   }
 }
 

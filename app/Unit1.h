@@ -65,8 +65,9 @@ class TForm1 : public widgets::TForm {
   // fill/TriangleSearch.h (the duplicate test reached through an index that answers as IsNewTriangle does);
   // the form has no copies of its own.
   bool FindTriangles();
-  // Writes the queued answer; Esc stops it until the answer is in place.
-  void WriteAnswer();
+  // Writes the queued answer, its percentage going on from `fromPercent`; Esc stops it until the answer is in
+  // place.
+  void WriteAnswer(int32_t fromPercent);
   // While the answer cannot be written, tells the user why and offers to try again.
   void RetryWhileUnwritten();
   // The status line a few times a second during a run.

@@ -11,9 +11,9 @@ namespace {
 constexpr char16_t kSelectTriangles[] = u"三角形を選択して下さい。";
 constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断します。";
 
-// A long answer is formatted on two threads, a round of this many solids at a time: the calling thread sends
+// A long answer is formatted a round of this many solids at a time, on two threads: the calling thread sends
 // the first half of a round, a second thread the other half into a buffer of its own, which then joins the
-// answer. Only one round's lines are ever held apart.
+// answer. Only one round's lines are ever held apart. Progress is told a round at a time.
 constexpr int32_t kSolidsPerRound = 1 << 13;
 
 // The solids of triangles from .. to - 1, their coordinates multiplied by s.
@@ -24,12 +24,17 @@ void SendSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t from
   }
 }
 
-void SendAllSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t pn, double s) {
-  if (pn < 2 * kSolidsPerRound || std::thread::hardware_concurrency() < 2)
-    return SendSolids(jg, pz, 0, pn, s);
+void SendAllSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t pn, double s,
+                   const std::function<void(int32_t, int32_t)>& queued) {
+  const bool together = pn >= 2 * kSolidsPerRound && std::thread::hardware_concurrency() >= 2;
   TJGdata tail;
   for (int32_t from = 0; from < pn; from += kSolidsPerRound) {
+    if (queued) queued(from, pn);
     const int32_t to = pn - from > kSolidsPerRound ? from + kSolidsPerRound : pn;
+    if (!together) {
+      SendSolids(jg, pz, from, to, s);
+      continue;
+    }
     const int32_t half = from + (to - from) / 2;
     const auto second = [&] {
       SendSolids(tail, pz, half, to, s);
@@ -90,7 +95,8 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
 }
 
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
-                     const std::vector<TTriangleField>& pz) {
+                     const std::vector<TTriangleField>& pz,
+                     const std::function<void(int32_t queued, int32_t pn)>& queued) {
   jg.ReserveMem(pn + 8);  // the solids and the few lines around them
   if (jg.Zusun) jg.SendMem(u"bz");
   // The solids go onto the host's current layer group and layer.
@@ -104,6 +110,6 @@ void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
   if (choice.curve) jg.S_PLineStart();
   // The search worked in paper units; the solids are placed in the current layer group's units.
   const double s = jg.Zusun ? 1.0 : jg.LGrpScale[jg.CurLGrp];
-  SendAllSolids(jg, pz, pn, s);
+  SendAllSolids(jg, pz, pn, s, queued);
   if (choice.curve) jg.S_PLineEnd();
 }

@@ -48,5 +48,7 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
 
 // Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and
 // layer, the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.
+// `queued`, when given, is told every few thousand solids how many of the pn are queued.
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
-                     const std::vector<TTriangleField>& pz);
+                     const std::vector<TTriangleField>& pz,
+                     const std::function<void(int32_t queued, int32_t pn)>& queued = {});
