@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the release zip: exactly the expected files in one folder, ASCII names, every text file in the
-encoding that Windows opens it with, and every picture or page that a guide points at present in the zip.
+encoding that Windows opens it with, and every picture or page that a guide points at present in the zip, as
+every place in a guide that its own links point at.
 
 Usage: check-release-zip.py ZIP FOLDER
 """
@@ -85,6 +86,12 @@ def linked_files(name: str, data: bytes) -> set[str]:
     return {normpath(f"{dirname(name)}/{t.decode()}".lstrip("/")) for t in targets}
 
 
+def missing_anchors(data: bytes) -> list[str]:
+    """The places inside an HTML page that its own links point at but the page does not have."""
+    ids = set(re.findall(rb'id="([^"]+)"', data))
+    return sorted({a.decode() for a in re.findall(rb'href="#([^"]+)"', data)} - {i.decode() for i in ids})
+
+
 def check(zip_path: str, folder: str) -> list[str]:
     problems = []
     with zipfile.ZipFile(zip_path) as archive:
@@ -112,6 +119,7 @@ def check(zip_path: str, folder: str) -> list[str]:
             if EXPECTED[name] == "html":
                 missing = sorted(linked_files(name, data) - inside)
                 problems += [f"{name}: points at {target}, not in the package" for target in missing]
+                problems += [f"{name}: points at #{anchor}, not in the page" for anchor in missing_anchors(data)]
     return problems
 
 
