@@ -254,7 +254,11 @@ void TForm1::WriteAnswer(int32_t fromPercent) {
 void TForm1::RetryWhileUnwritten() {
   while (written_ == TAnswerWrite::Failed) {
     LabelM.SetCaption(kUnwritten);
-    if (!AskRetry(UnwrittenText())) return;
+    if (!AskRetry(UnwrittenText())) {
+      // The host must not read its own selection back as commands.
+      if (FileIsThere(TempFile())) RemoveFile(TempFile());
+      return;
+    }
     escape_ = false;
     RunBusy([this] { WriteAnswer(0); }, [this] { ShowProgress(); }, escape_);
   }

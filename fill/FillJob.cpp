@@ -87,11 +87,11 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
     if (jg.WriteTempFile(fn)) return TAnswerWrite::Written;
   }
   if (!stopped) return TAnswerWrite::Failed;
-  // What a stop during the search queues, in the host's encoding.
-  TJGdata interruption;
-  interruption.MojiCode = jg.MojiCode;
-  interruption.S_Comment(kInterrupted);
-  return interruption.WriteTempFile(fn) ? TAnswerWrite::Stopped : TAnswerWrite::Failed;
+  // The answer becomes what a stop during the search queues (the buffer counts its lines in t_MemN), so that
+  // writing it again, should this write fail, writes that too.
+  jg.t_MemN = 0;
+  jg.S_Comment(kInterrupted);
+  return jg.WriteTempFile(fn) ? TAnswerWrite::Stopped : TAnswerWrite::Failed;
 }
 
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -723,11 +724,15 @@ TEST(FillJob, StopWhileWritingLeavesTheInterruptionAnswer) {
   for (int i = 0; i < 70000; ++i) pz.push_back({{i * 1.0, 0, 0}, {i + 0.5, 0, 0}, {i * 1.0, 0.5, 0}});
   const std::u16string comment = u"h#[ESC]キーを押しましたので中断します。";
   for (const bool utf8 : {false, true}) {
-    TJGdata jg;
-    jg.MojiCode = utf8;
-    QueueFillAnswer(jg, {}, static_cast<int32_t>(pz.size()), pz);
+    const auto queued = [&] {
+      auto jg = std::make_unique<TJGdata>();
+      jg->MojiCode = utf8;
+      QueueFillAnswer(*jg, {}, static_cast<int32_t>(pz.size()), pz);
+      return jg;
+    };
     size_t calls = 0;
-    ASSERT_EQ(WriteFillAnswer(jg, path, [&](size_t, size_t) { return ++calls > 0; }), TAnswerWrite::Written);
+    ASSERT_EQ(WriteFillAnswer(*queued(), path, [&](size_t, size_t) { return ++calls > 0; }),
+              TAnswerWrite::Written);
     ASSERT_GT(calls, 3u);
     std::string interruption;
     platform::EncodeLines(&comment, 1, utf8 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi,
@@ -735,10 +740,14 @@ TEST(FillJob, StopWhileWritingLeavesTheInterruptionAnswer) {
     for (const size_t stopAt : {size_t{1}, calls / 2, calls}) {
       SCOPED_TRACE(stopAt);
       size_t call = 0;
-      EXPECT_EQ(WriteFillAnswer(jg, path, [&](size_t, size_t) { return ++call < stopAt; }),
+      const auto jg = queued();
+      EXPECT_EQ(WriteFillAnswer(*jg, path, [&](size_t, size_t) { return ++call < stopAt; }),
                 TAnswerWrite::Stopped);
       EXPECT_TRUE(ReadBytes(dir + "/JWC_TEMP.TXT") == interruption);
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+      // Written again (a retry), it stays the interruption's answer.
+      EXPECT_EQ(WriteFillAnswer(*jg, path, [](size_t, size_t) { return true; }), TAnswerWrite::Written);
+      EXPECT_TRUE(ReadBytes(dir + "/JWC_TEMP.TXT") == interruption);
     }
   }
   RemoveTree(dir);
