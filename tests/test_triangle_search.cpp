@@ -21,10 +21,10 @@
 #include <tuple>
 #include <vector>
 
+#include "TestSupport.h"
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
-#include "TestSupport.h"
 #include "tests/LiteralSearch.h"
 #include "tests/SurfaceGen.h"
 
@@ -628,9 +628,8 @@ TEST(TriangleSearch, WatchFollowsTheFirstSidesAndCanStopTheSearch) {
 
     int calls = 0;
     TRun stopped;
-    stopped.done = FindTrianglesIn(jg, stopped.pn, stopped.pz, thresholds, [&](int32_t, int32_t) {
-      return ++calls < 5;
-    });
+    stopped.done = FindTrianglesIn(jg, stopped.pn, stopped.pz, thresholds,
+                                   [&](int32_t, int32_t) { return ++calls < 5; });
     EXPECT_FALSE(stopped.done);
     EXPECT_EQ(calls, 5);
     ASSERT_GT(stopped.pn, 0);
@@ -715,8 +714,9 @@ TEST(FillJob, LongAnswerHoldsTheSolidsOneThreadSends) {
   }
 }
 
-// A stop while the answer is written, at its first piece, in the middle or once every piece is written, leaves
-// the host the answer of a search stopped with Esc, complete, in the host's encoding, and no temporary file.
+// A stop while the answer is written, at its first piece, in the middle or once every piece is written,
+// leaves the host the answer of a search stopped with Esc, complete, in the host's encoding, and no temporary
+// file.
 TEST(FillJob, StopWhileWritingLeavesTheInterruptionAnswer) {
   const std::string dir = MakeTempDir();
   const std::u16string path = PathText(dir + "/JWC_TEMP.TXT");
