@@ -9,8 +9,9 @@
 //     faults            page faults of the first search at that size (fresh memory touched, as in a process
 //                       that searches once), where the system counts them
 //   BM_Twice/<lines>    the surface with every line drawn once more, reversed; x_single: its time / BM_Fast's
-//   BM_HostileLiteral/<case>, BM_Hostile/<case>  the drawings of kHostile below, made to be slow: the plain
-//                       loop (only where it ends within a minute) and the search, x_literal as above
+//   BM_HostileLiteral/<case>, BM_Hostile/<case>  the drawings of kHostile below, made to be slow or to crowd
+//                       the search's memory: the plain loop (only where it ends within a minute) and the
+//                       search, x_literal and extra_B_line as above
 //   BM_EscLatency/0, 1  worst time from Esc going down to the search's return, over several presses, on
 //                       1,000,000 lines: the surface, and a fan whose spokes all end at its hub (the plain
 //                       loop's cubic case, which would run for hours)
@@ -169,6 +170,7 @@ void BM_Fast(benchmark::State& state) {
   const double perRun = seconds / static_cast<double>(state.iterations());
   g_fastSeconds[jg.EntLineN] = perRun;
   state.counters["extra_B_line"] = extra / jg.EntLineN;
+  state.counters["cpu_s"] = perRun;
   state.counters["index_B_line"] = index / jg.EntLineN;
   if (g_literalSeconds.contains(jg.EntLineN))
     state.counters["x_literal"] = g_literalSeconds[jg.EntLineN] / perRun;
@@ -216,6 +218,18 @@ const THostile kHostile[] = {
     {"40,000 spokes to one hub", [] { return surface::Spokes(40'000); }, false},
     {"1,000 lines nearly closing at crowded corners", [] { return surface::NearlyClosed(1'000); }, true},
     {"1,024 lines between two rows of 32 points in one cell", [] { return surface::Bipartite(32); }, true},
+    {"triangle, each side 1,000 near-copies", [] { return surface::NearCopies(1'000, 1); }, true},
+    {"triangle, each side 3,000 near-copies", [] { return surface::NearCopies(3'000, 1); }, false},
+    {"20,000 spokes, each rim led to a point of its own, those in one cell",
+     [] { return surface::SpokesAndRims(20'000, surface::kOwnPoints); }, true},
+    {"20,000 spokes, their rims in one cell, each led to a point of its own",
+     [] { return surface::SpokesAndRims(20'000, surface::kRims); }, true},
+    {"20,000 spokes from one cell to rims in another, each led to a point of its own",
+     [] { return surface::SpokesAndRims(20'000, surface::kHubs | surface::kRims); }, true},
+    {"20,000 spokes from one cell, each rim led to a point of its own, those in another",
+     [] { return surface::SpokesAndRims(20'000, surface::kHubs | surface::kOwnPoints); }, true},
+    {"20,000 lines, every end point within the tolerance of one",
+     [] { return surface::Coinciding(20'000, 1); }, true},
 };
 
 const TJGdata& Hostile(int64_t c) {
@@ -247,9 +261,12 @@ void BM_Hostile(benchmark::State& state) {
   const TJGdata& jg = Hostile(state.range(0));
   state.SetLabel(kHostile[state.range(0)].name);
   double seconds = 0;
-  for (auto _ : state) seconds += FastSeconds(jg);
+  double extra = 0;
+  for (auto _ : state) extra = PeakExtraBytes([&] { seconds += FastSeconds(jg); });
   const double perRun = seconds / static_cast<double>(state.iterations());
   state.counters["lines"] = jg.EntLineN;
+  state.counters["extra_B_line"] = extra / jg.EntLineN;
+  state.counters["cpu_s"] = perRun;
   if (g_hostileLiteralSeconds.contains(state.range(0)))
     state.counters["x_literal"] = g_hostileLiteralSeconds[state.range(0)] / perRun;
 }

@@ -162,4 +162,54 @@ inline TJGdata Bipartite(int32_t side) {
   return jg;
 }
 
+// One triangle, each side drawn `copies` times with every end point moved by up to a quarter of the
+// tolerance on each axis: no line is a copy of another, every pair of first and second side closes, and every
+// candidate but the first is a duplicate of the one triangle stored.
+inline TJGdata NearCopies(int32_t copies, uint64_t seed) {
+  TJGdata jg;
+  std::mt19937_64 rng(seed);
+  const auto jitter = [&rng] { return (Unit(rng) - 0.5) * 0.5e-10; };
+  for (const auto& [x1, y1, x2, y2] : {std::array<double, 4>{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}) {
+    for (int32_t c = 0; c < copies; ++c) Add(jg, x1 + jitter(), y1 + jitter(), x2 + jitter(), y2 + jitter());
+  }
+  return jg;
+}
+
+// Which points of SpokesAndRims crowd into one cell of 2^-24 units, a few tolerances apart.
+enum TCrowded { kHubs = 1, kRims = 2, kOwnPoints = 4 };
+
+// `spokes` lines from a hub out to a rim point each, and from each rim point a line to a point of its own; no
+// pair closes. The points named in `crowded` are spread over one cell each (distinct, but in one bucket of
+// the index; hubs spread so leave each spoke from a point of its own); the others are one hub at the origin,
+// rim points on a circle of radius 1000 and own points on one of radius 2000.
+inline TJGdata SpokesAndRims(int32_t spokes, int crowded) {
+  TJGdata jg;
+  const auto side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(spokes))));
+  const double step = 4e-8 / side;  // a cell is 5.96e-8 wide, centred on whole numbers
+  const auto at = [&](int kind, int32_t s, double radius, double cx, double cy) {
+    if ((crowded & kind) != 0) {
+      return std::array<double, 2>{cx + (s % side - side / 2) * step, cy + (s / side - side / 2) * step};
+    }
+    const double a = s * (6.283185307179586 / spokes);
+    return std::array<double, 2>{radius * std::cos(a), radius * std::sin(a)};
+  };
+  for (int32_t s = 0; s < spokes; ++s) {
+    const auto hub = at(kHubs, s, 0, 0, 0), rim = at(kRims, s, 1000, 1000, 0),
+               own = at(kOwnPoints, s, 2000, 3000, 0);
+    Add(jg, hub[0], hub[1], rim[0], rim[1]);
+    Add(jg, rim[0], rim[1], own[0], own[1]);
+  }
+  return jg;
+}
+
+// `lines` lines whose end points all lie within the tolerance of one point, none a copy of another: every
+// line meets every other at both ends, and each of them lies on the first side.
+inline TJGdata Coinciding(int32_t lines, uint64_t seed) {
+  TJGdata jg;
+  std::mt19937_64 rng(seed);
+  const auto jitter = [&rng] { return 5 + (Unit(rng) - 0.5) * 0.5e-10; };
+  for (int32_t l = 0; l < lines; ++l) Add(jg, jitter(), jitter(), jitter(), jitter());
+  return jg;
+}
+
 }  // namespace surface

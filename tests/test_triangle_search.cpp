@@ -488,6 +488,13 @@ const TDense kDense[] = {
     {"spokes to one hub", [] { return surface::Spokes(300); }, false},
     {"lines nearly closing at crowded corners", [] { return surface::NearlyClosed(300); }, false},
     {"two rows of points in one cell, every pair joined", [] { return surface::Bipartite(14); }, false},
+    {"triangle, each side 30 near-copies", [] { return surface::NearCopies(30, 7); }},
+    {"spokes, each rim led to a point of its own, those in one cell",
+     [] { return surface::SpokesAndRims(120, surface::kOwnPoints); }, false},
+    {"spokes, their rims in one cell", [] { return surface::SpokesAndRims(120, surface::kRims); }, false},
+    {"spokes from one cell, their own points in another",
+     [] { return surface::SpokesAndRims(120, surface::kHubs | surface::kOwnPoints); }, false},
+    {"every end point within the tolerance of one", [] { return surface::Coinciding(120, 7); }, false},
 };
 
 class DenseModels : public ::testing::TestWithParam<std::tuple<TDense, TPath>> {};
@@ -583,9 +590,8 @@ TEST(TriangleSearch, EscLaterKeepsTheTrianglesFoundSoFar) {
         int64_t polls = 0;
         {
           TEscHeld esc(from, onlyOnce);
-          held = Fast(
-              jg, {},
-              TSearchThresholds{.parallelAbove = threads ? 0 : std::numeric_limits<int32_t>::max()});
+          held = Fast(jg, {},
+                      TSearchThresholds{.parallelAbove = threads ? 0 : std::numeric_limits<int32_t>::max()});
           polls = g_polls;
         }
         if (held.done) continue;  // ran out before that poll
