@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -913,18 +914,26 @@ struct TClosure {
   TCornerRefs Refs() const { return {&corner[0], &corner[1], &corner[2]}; }
 };
 
+// Hands on the triangles found so far, once they are as many as a finder holds, and empties their array;
+// false when the search is to stop.
+using TDrain = std::function<bool(std::vector<TClosure>&)>;
+
 // Steps one to four for a run of first sides: the triangles their lines close, in the loop's order. What it
 // finds does not depend on the triangles stored so far, which only the duplicate test reads, so runs of first
 // sides can be searched by several threads at once, each with a finder of its own, and settled in order.
+// Once a finder holds `full` triangles it drains them before it goes on, so that near-copies of lines, whose
+// every pair closes a duplicate, never have more than that many waiting.
 class TFinder {
  public:
-  TFinder(const TLineView& lines, const TCells& cells, const TLineIndex& index, bool warm)
-      : lines_(lines), cells_(cells), index_(index), warm_(warm) {}
+  TFinder(const TLineView& lines, const TCells& cells, const TLineIndex& index, bool warm, size_t full)
+      : lines_(lines), cells_(cells), index_(index), warm_(warm), full_(full) {}
 
-  // Appends the triangles that first sides from .. to - 1 close to out; false when Esc was held.
-  bool Find(int32_t from, int32_t to, std::vector<TClosure>& out, TEscWatch& esc) {
+  // Appends the triangles that first sides from .. to - 1 close to out, drained by `drain` whenever full;
+  // false when Esc was held or the drain said stop.
+  bool Find(int32_t from, int32_t to, std::vector<TClosure>& out, TEscWatch& esc, const TDrain& drain) {
     out_ = &out;
     esc_ = &esc;
+    drain_ = &drain;
     // With an index far larger than the caches, first sides are taken in batches of kLag lines, and the
     // bucket bounds of a batch are read two batches ahead, its first entries (which the bounds locate) one.
     const auto warm = [&](int32_t first, int32_t end) {
@@ -980,7 +989,10 @@ class TFinder {
         shared = taken >= near1.Size();
         if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc)) return false;
       }
-      if (closers_.AnyCloses(j, p3, corner3) && !MetBefore(i, j, a, b, end3)) Close(c1, c2, corner3());
+      if (closers_.AnyCloses(j, p3, corner3) && !MetBefore(i, j, a, b, end3)) {
+        Close(c1, c2, corner3());
+        if (out_->size() >= full_ && !(*drain_)(*out_)) return false;
+      }
       return true;
     };
     // At a point where many lines meet, the few second sides that the closers can close are read instead.
@@ -1017,6 +1029,9 @@ class TFinder {
       std::swap(t.p2, t.p3);  // both modes are 0: only the coordinates change places
       std::swap(c[1], c[2]);
     }
+    // The array never grows past `full`, where it is drained.
+    if (out_->size() == out_->capacity())
+      out_->reserve(std::min(full_, std::max<size_t>(64, 2 * out_->size())));
     out_->push_back(TClosure{t, {*c[0], *c[1], *c[2]}});
   }
 
@@ -1058,18 +1073,22 @@ class TFinder {
   const TCells& cells_;
   const TLineIndex& index_;
   bool warm_;  // reading ahead
+  size_t full_;
   TClosers closers_{index_, cells_};
   std::vector<std::pair<int32_t, const TSide*>> seconds_;
   TAhead ahead_[kAheadRing];
   std::vector<TClosure>* out_ = nullptr;
   TEscWatch* esc_ = nullptr;
+  const TDrain* drain_ = nullptr;
 };
 
 // The first sides are searched in blocks of consecutive lines. Blocks are found by the calling thread and,
 // on a large model, by worker threads at once, each into a slot of a ring a few blocks long; the calling
 // thread settles them (the duplicate test and the storing) one after the other in block order, so the
 // triangles are tested and stored in the loop's order: exactly what one thread searching line after line
-// would do. A block is found only while its slot is free, which bounds the memory to a few blocks' triangles.
+// would do. A block is found only while its slot is free, which bounds the memory to a few blocks' triangles,
+// and a slot holds at most a finder's `full` triangles: a finder that has that many hands them to be settled
+// when its block's turn comes, and waits, before it goes on.
 // The ring holds several blocks per thread: the calling thread settles as well as finds, and with only one
 // slot ahead per worker a worker waited for it about a tenth of the search.
 class TBlocks {
@@ -1081,9 +1100,12 @@ class TBlocks {
         // One thread finds a block and settles it.
         slot_(static_cast<size_t>(kSlotsPerThread * threads - 1)) {}
 
+  size_t Slots() const { return slot_.size(); }
+
   // Finds every block on `threads` threads (the caller one of them), each with a finder of its own made by
-  // newFinder(), and runs settle(closures, esc) for each in order on the calling thread; false when Esc
-  // was held.
+  // newFinder(), and runs settle(closures, blockDone, esc) for each in order on the calling thread (a block
+  // found in parts part after part, blockDone only with its last); false when Esc was held or settle said
+  // stop.
   template <class NewFinder, class Settle>
   bool Run(int threads, std::atomic<bool>& escHeld, NewFinder&& newFinder, Settle&& settle) {
     std::vector<std::thread> workers;
@@ -1113,26 +1135,57 @@ class TBlocks {
   struct TSlot {
     std::vector<TClosure> closures;
     bool found = false;
+    bool part = false;  // the closures are a part of the block's; its finder waits to go on
+    std::condition_variable drained;
   };
 
   template <class Settle>
   bool Coordinate(TEscWatch& esc, TFinder& finder, Settle& settle) {
     std::unique_lock lock(mutex_);
     while (settled_ < count_ && !stopped_) {
-      TSlot& next = SlotOf(settled_);
-      if (next.found) {
-        lock.unlock();
-        const bool ok = settle(next.closures, esc);
-        lock.lock();
-        if (!ok) return false;
-        next.found = false;
-        ++settled_;
-        changed_.notify_all();
+      if (SlotOf(settled_).found) {
+        if (!SettleNext(lock, esc, settle)) return false;
       } else if (Claimable()) {
-        FindNext(lock, esc, finder);
+        // A part of this block is settled here once the blocks before it are.
+        const int64_t b = claimed_;
+        FindNext(lock, esc, finder, [&](std::vector<TClosure>& part) {
+          lock.lock();
+          bool ok = true;
+          while (ok && settled_ < b && !stopped_) {
+            if (SlotOf(settled_).found) {
+              ok = SettleNext(lock, esc, settle);
+            } else {
+              found_.wait(lock);
+            }
+          }
+          ok = ok && !stopped_;
+          lock.unlock();
+          ok = ok && settle(part, false, esc);
+          part.clear();
+          return ok;
+        });
       } else {
-        changed_.wait(lock);
+        found_.wait(lock);
       }
+    }
+    return true;
+  }
+
+  // Settles the found closures of the next block, the lock released meanwhile; false when Esc was held.
+  template <class Settle>
+  bool SettleNext(std::unique_lock<std::mutex>& lock, TEscWatch& esc, Settle& settle) {
+    TSlot& next = SlotOf(settled_);
+    lock.unlock();
+    const bool ok = settle(next.closures, !next.part, esc);
+    lock.lock();
+    if (!ok) return false;
+    next.found = false;
+    if (next.part) {
+      next.part = false;
+      next.drained.notify_one();  // its finder goes on with the block
+    } else {
+      ++settled_;
+      freed_.notify_one();
     }
     return true;
   }
@@ -1144,31 +1197,44 @@ class TBlocks {
       TFinder finder = newFinder();
       std::unique_lock lock(mutex_);
       while (true) {
-        changed_.wait(lock, [&] { return stopped_ || claimed_ >= count_ || Claimable(); });
+        freed_.wait(lock, [&] { return stopped_ || claimed_ >= count_ || Claimable(); });
         if (stopped_ || claimed_ >= count_) return;
-        FindNext(lock, esc, finder);
+        TSlot& slot = SlotOf(claimed_);
+        // A full part is handed to the calling thread, which settles it in its turn and frees the slot.
+        FindNext(lock, esc, finder, [&](std::vector<TClosure>& part) {
+          lock.lock();
+          slot.found = slot.part = true;
+          found_.notify_one();
+          slot.drained.wait(lock, [&] { return stopped_ || !slot.found; });
+          const bool ok = !stopped_;
+          lock.unlock();
+          part.clear();
+          return ok;
+        });
       }
     } catch (...) {
       const std::lock_guard lock(mutex_);
       if (!failure_) failure_ = std::current_exception();
-      stopped_ = true;
-      changed_.notify_all();
+      StopAll();
     }
   }
 
-  // Finds the next block into its slot, the lock released meanwhile.
-  void FindNext(std::unique_lock<std::mutex>& lock, TEscWatch& esc, TFinder& finder) {
+  // Finds the next block into its slot, the lock released meanwhile (drain takes it as it needs it).
+  void FindNext(std::unique_lock<std::mutex>& lock, TEscWatch& esc, TFinder& finder, const TDrain& drain) {
     const int64_t b = claimed_++;
     TSlot& slot = SlotOf(b);
     lock.unlock();
     slot.closures.clear();
     const int32_t from = static_cast<int32_t>(b * perBlock_);
     const auto to = static_cast<int32_t>(std::min<int64_t>(from + int64_t{perBlock_}, lines_));
-    const bool ok = finder.Find(from, to, slot.closures, esc);
+    const bool ok = finder.Find(from, to, slot.closures, esc, drain);
     lock.lock();
     slot.found = ok;
-    stopped_ |= !ok;
-    changed_.notify_all();
+    if (ok) {
+      found_.notify_one();
+    } else {
+      StopAll();
+    }
   }
 
   bool Claimable() const {
@@ -1178,8 +1244,19 @@ class TBlocks {
 
   void Stop() {
     const std::lock_guard lock(mutex_);
-    if (settled_ < count_) stopped_ = true;
-    changed_.notify_all();
+    if (settled_ < count_) {
+      StopAll();
+    } else {
+      freed_.notify_all();  // the workers wait for a block that will never come
+    }
+  }
+
+  // With the lock held.
+  void StopAll() {
+    stopped_ = true;
+    found_.notify_all();
+    freed_.notify_all();
+    for (TSlot& slot : slot_) slot.drained.notify_all();
   }
 
   static constexpr int kSlotsPerThread = 8;
@@ -1189,9 +1266,10 @@ class TBlocks {
   const int32_t lines_;
   std::vector<TSlot> slot_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  int64_t claimed_ = 0;  // blocks handed out to be found
-  int64_t settled_ = 0;  // blocks settled
+  std::condition_variable found_;  // a slot was found, whole or in part (the calling thread waits)
+  std::condition_variable freed_;  // a block became claimable (the workers wait)
+  int64_t claimed_ = 0;            // blocks handed out to be found
+  int64_t settled_ = 0;            // blocks settled
   bool stopped_ = false;
   std::exception_ptr failure_;
 };
@@ -1204,6 +1282,12 @@ int ThreadsFor(int32_t lines, const TSearchThresholds& thresholds) {
       (int64_t{lines} + std::max(thresholds.linesPerBlock, 1) - 1) / std::max(thresholds.linesPerBlock, 1);
   const auto cores = static_cast<int64_t>(std::thread::hardware_concurrency());
   return static_cast<int>(std::clamp<int64_t>(std::min(cores, blocks), 1, 64));
+}
+
+// The found triangles that the slots of TBlocks hold at most, all together: a few megabytes, or a few dozen
+// bytes a line on a large model.
+size_t WaitingAtMost(int32_t lines, const TSearchThresholds& thresholds) {
+  return std::max(thresholds.closuresWaiting, static_cast<size_t>(std::max(lines, 0)) / 8);
 }
 
 class TSearch {
@@ -1238,12 +1322,13 @@ class TSearch {
       const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
       if (!found_.Add(t, {&c1, &c2, &c3}, esc_)) return false;
     }
-    return TBlocks(n, thresholds_.linesPerBlock, threads)
-        .Run(
-            threads, escHeld_, [this] { return TFinder(lines_, cells_, index_, warm_); },
-            [this](const std::vector<TClosure>& found, TEscWatch& esc) {
-              return Settle(found, esc) && Watched();
-            });
+    TBlocks blocks(n, thresholds_.linesPerBlock, threads);
+    const size_t full = std::max<size_t>(WaitingAtMost(n, thresholds_) / blocks.Slots(), 1);
+    return blocks.Run(
+        threads, escHeld_, [&] { return TFinder(lines_, cells_, index_, warm_, full); },
+        [this](const std::vector<TClosure>& found, bool blockDone, TEscWatch& esc) {
+          return Settle(found, esc) && (!blockDone || Watched());
+        });
   }
 
  private:

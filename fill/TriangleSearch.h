@@ -3,6 +3,7 @@
 // lines (first side i, second side j, third side k) that defines the result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -28,6 +29,10 @@ struct TSearchThresholds {
   int32_t parallelAbove = 1 << 13;
   // The first sides are searched in blocks of this many consecutive lines (one thread's unit of work).
   int32_t linesPerBlock = 256;
+  // The search holds at most this many found triangles (or one for every eight lines, if more) waiting for
+  // their duplicate test, shared among the blocks being searched; a block that closes more than its share is
+  // searched in parts.
+  size_t closuresWaiting = size_t{1} << 16;
   // From this many entries on, the index keeps its bucket bounds in 64 bits instead of 32.
   uint64_t wideBoundsFrom = uint64_t{1} << 32;
   // The key the search hashes cells with. 0 draws one afresh for every search, so that no drawing can be made

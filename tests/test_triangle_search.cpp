@@ -331,6 +331,7 @@ const TPath kPaths[] = {
     {"wide_bucket_bounds", {.wideBoundsFrom = 0}},
     {"threads", {.parallelAbove = 0, .linesPerBlock = 2}},
     {"threads_reading_ahead", {.readAheadAbove = 0, .parallelAbove = 0, .linesPerBlock = 3}},
+    {"blocks_found_in_parts", {.parallelAbove = 0, .linesPerBlock = 3, .closuresWaiting = 20}},
 };
 
 struct TFamily {
