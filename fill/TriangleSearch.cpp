@@ -503,13 +503,26 @@ class TLineIndex {
     for (size_t at = first; at < end; at += 2) Touch(side_[at]);
   }
 
-  // Calls f(line, side) for each second side of the range, in ascending order, while f returns true.
+  // Calls f(line, side) for each second side of the range, in ascending order, while f returns true; false
+  // when f gave false or Esc was held. f is kept small: where every line of a crowded point meets the first
+  // side and few of them pass, the loop costs no more per line than the plain loop's.
   template <class F>
-  bool ForEachSecond(TRange r, F&& f) const {
-    for (size_t at = r.begin; at < r.end; ++at) {
-      if (line_[at] >= 0 && !f(line_[at], side_[at])) return false;
+  bool ForEachSecond(TRange r, TEscWatch& esc, F&& f) const {
+    for (size_t at = r.begin; at < r.end;) {
+      const size_t end = std::min(r.end, at + kPollEvery);
+      if (esc.Pressed(static_cast<int64_t>(end - at))) return false;
+      for (; at < end; ++at) {
+        if (line_[at] >= 0 && !f(line_[at], side_[at])) return false;
+      }
     }
     return true;
+  }
+
+  // Appends each second side of the range to `seconds`, in ascending order.
+  void AppendSeconds(TRange r, std::vector<std::pair<int32_t, const TSide*>>& seconds) const {
+    for (size_t at = r.begin; at < r.end; ++at) {
+      if (line_[at] >= 0) seconds.emplace_back(line_[at], &side_[at]);
+    }
   }
 
   // Calls f(line, side) for each line of the range (all are third sides), in ascending order.
@@ -521,6 +534,8 @@ class TLineIndex {
  private:
   // The sides of a bucket read ahead: two to a cache line.
   static constexpr size_t kWarmSides = 8;
+  // Entries read between two questions for Esc.
+  static constexpr size_t kPollEvery = 1024;
 
   struct TFiling {
     uint32_t bucket;
@@ -773,13 +788,15 @@ class TClosers {
   bool Collect(TLineIndex::TRange near, int32_t i, const T1pField& p1, TEscWatch& esc) {
     if (esc.Pressed(static_cast<int64_t>(near.Size()))) return false;
     list_.clear();
+    scans_ = 0;
+    filed_ = false;
     index_.ForEachThird(near, [&](int32_t k, const TSide& side) {
       const bool start = Same(side.Start(), p1), end = Same(side.End(), p1);
       if (k != i && (start || end)) {
         list_.push_back({start ? side.End() : side.Start(), &side, k, start, end, start && end});
       }
     });
-    return list_.size() <= kFew || FileByFarEnd(esc);
+    return true;
   }
 
   bool Empty() const { return list_.empty(); }
@@ -810,16 +827,13 @@ class TClosers {
       if (total > limit) return false;
     }
     seconds.clear();
-    for (const TLineIndex::TRange& r : ranges) {
-      index_.ForEachSecond(r, [&](int32_t j, const TSide& side) {
-        seconds.emplace_back(j, &side);
-        return true;
-      });
+    for (const TLineIndex::TRange& r : ranges) index_.AppendSeconds(r, seconds);
+    if (ranges.size() > 1) {  // one range is in order already
+      std::sort(seconds.begin(), seconds.end());
+      seconds.erase(std::unique(seconds.begin(), seconds.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    seconds.end());
     }
-    std::sort(seconds.begin(), seconds.end());
-    seconds.erase(std::unique(seconds.begin(), seconds.end(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  seconds.end());
     return true;
   }
 
@@ -833,15 +847,15 @@ class TClosers {
   }
 
   // Whether a line other than j closes the pair whose third corner is p3; corner3() gives p3 with its cells.
+  // Many closers are filed by their far ends once they have been read one by one kScansBeforeFiling times:
+  // filing costs a few dozen such reads, and a first side often has a single pair that reaches this test.
+  // False as well when Esc was held.
   template <class Corner>
-  bool AnyCloses(int32_t j, const T1pField& p3, Corner&& corner3) const {
-    if (list_.size() <= kFew) {
-      for (const TCloser& k : list_) {
-        if (Closes(k, j, p3)) return true;
-      }
-      return false;
-    }
-    return AnyClosesByFarEnd(j, p3, corner3());
+  bool AnyCloses(int32_t j, const T1pField& p3, Corner&& corner3, TEscWatch& esc) {
+    if (list_.size() > kFew && !filed_ && ++scans_ > kScansBeforeFiling && !FileByFarEnd(esc)) return false;
+    if (filed_) return AnyClosesByFarEnd(j, p3, corner3());
+    if (list_.size() > kFew && esc.Pressed(static_cast<int64_t>(list_.size()))) return false;
+    return std::any_of(list_.begin(), list_.end(), [&](const TCloser& k) { return Closes(k, j, p3); });
   }
 
  private:
@@ -863,6 +877,7 @@ class TClosers {
   }
 
   static constexpr size_t kFew = 16;
+  static constexpr int kScansBeforeFiling = 16;
 
   struct TFar {
     size_t bucket;
@@ -896,6 +911,7 @@ class TClosers {
       });
     }
     std::sort(byFar_.begin(), byFar_.end(), ByBucketAndX);
+    filed_ = true;
     return true;
   }
 
@@ -904,6 +920,8 @@ class TClosers {
   std::vector<TCloser> list_;
   std::vector<TFar> byFar_;         // sorted by bucket and x, when there are many
   std::vector<uint32_t> bothAtP1_;  // when there are many
+  int scans_ = 0;                   // the closers read one by one since they were collected
+  bool filed_ = false;              // byFar_ and bothAtP1_ hold the closers
 };
 
 // A triangle closed by the lines of one first side, turned counter-clockwise, waiting for its duplicate test.
@@ -974,11 +992,9 @@ class TFinder {
       if (closers_.Empty()) return true;  // no pair of this first side closes
     }
     size_t taken = 0;  // lines read near the third corners
-    auto pair = [&](int32_t j, const TSide& b) {
+    // Steps three and four for second side j (b), which touches A's end with its end3 at p3.
+    auto pair = [&](int32_t j, const TSide& b, int end3) {
       if (j == i) return true;
-      if (esc.Pressed()) return false;
-      const int end3 = TouchesEnd(a, b);
-      if (end3 < 0) return true;
       const T1pField p3 = end3 == 0 ? b.Start() : b.End();
       std::optional<TCorner> c3;  // worked out when needed
       // Worked out afresh: reading the cached cell of line j's end would be a cache miss, which costs more.
@@ -989,20 +1005,26 @@ class TFinder {
         shared = taken >= near1.Size();
         if (!closers_.Collect(shared ? near1 : near3, i, c1.p, esc)) return false;
       }
-      if (closers_.AnyCloses(j, p3, corner3) && !MetBefore(i, j, a, b, end3)) {
+      if (closers_.AnyCloses(j, p3, corner3, esc) && !MetBefore(i, j, a, b, end3)) {
         Close(c1, c2, corner3());
         if (out_->size() >= full_ && !(*drain_)(*out_)) return false;
       }
       return true;
     };
-    // At a point where many lines meet, the few second sides that the closers can close are read instead.
+    auto second = [&](int32_t j, const TSide& b) {
+      const int end3 = TouchesEnd(a, b);
+      return end3 < 0 || pair(j, b, end3);
+    };
+    // At a point where many lines meet, the second sides that the closers can close are read instead, when
+    // they are fewer by half.
     const TLineIndex::TRange near2 = index_.Near(c2);
-    if (shared && near2.Size() > kSmallBucket && closers_.SecondSidesNearFarEnds(near2.Size(), seconds_)) {
+    if (shared && near2.Size() > kSmallBucket &&
+        closers_.SecondSidesNearFarEnds(near2.Size() / 2, seconds_)) {
       if (esc.Pressed(static_cast<int64_t>(seconds_.size()))) return false;
       return std::all_of(seconds_.begin(), seconds_.end(),
-                         [&](const auto& j) { return pair(j.first, *j.second); });
+                         [&](const auto& j) { return second(j.first, *j.second); });
     }
-    return index_.ForEachSecond(near2, pair);
+    return index_.ForEachSecond(near2, esc, second);
   }
 
   // Whether the plain loop has met the candidate of first side i (a) and second side j (b, its end3 at p3)
