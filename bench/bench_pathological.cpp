@@ -14,6 +14,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
+#include "tests/SurfaceGen.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ std::string Ordinary() {
   return out;
 }
 
+// The lines of a drawing made to crowd the triangle search, as the host writes them, repeated to kSize bytes.
+std::string LinesOf(const TJGdata& jg) {
+  std::string unit;
+  char line[128];
+  for (const TJwwEntLine& l : jg.EntLine) {
+    std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\r\n", l.x1, l.y1, l.x2, l.y2);
+    unit += line;
+  }
+  return Repeat(unit);
+}
+
 struct Case {
   const char* name;
   std::string (*make)();
@@ -63,6 +75,9 @@ const Case kCases[] = {
     // weighs more here than in the ordinary file.
     {"dense_line_entities", [] { return Repeat("0 0 1 1\r\n"); }},
     {"dense_texts", [] { return Repeat("ch 0 0 1 0 \"a\r\n"); }},
+    // The drawings that crowd the search, read: full-precision coordinates, every one of them distinct.
+    {"near_copies_of_a_triangle", [] { return LinesOf(surface::NearCopies(1'000, 1)); }},
+    {"spokes_led_into_one_cell", [] { return LinesOf(surface::SpokesAndRims(2'000, surface::kOwnPoints)); }},
 };
 
 std::filesystem::path Folder() {
