@@ -232,7 +232,7 @@ void TForm1::RunFill(const TFillChoice& choice) {
 bool TForm1::FindTriangles() {
   phase_ = TRunPhase::Searching;
   percent_ = 0;
-  return FindTrianglesIn(*JG, pn, pz, {}, [this](int32_t searched, int32_t lines) {
+  return FindTrianglesIn(*JG, pn, pz, [this](int32_t searched, int32_t lines) {
     percent_ = Percent(searched, lines);
     return !escape_;
   });

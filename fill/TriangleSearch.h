@@ -3,7 +3,6 @@
 // lines (first side i, second side j, third side k) that defines the result.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -18,28 +17,6 @@ struct TTriangleField {
   T1pField p3;
 };
 
-// The sizes from which the search changes how it goes about its work; its result is the same either way. The
-// defaults serve every model; the tests lower them so that each way runs on small models.
-struct TSearchThresholds {
-  // Above this many lines the search reads its tables a few lines ahead, holding the triangles it finds
-  // back for their duplicate test meanwhile: worth it once its tables outgrow the caches.
-  int32_t readAheadAbove = 1 << 17;
-  // Above this many lines the first sides are searched on as many threads as the machine runs at once,
-  // their triangles still tested and stored in the loop's order.
-  int32_t parallelAbove = 1 << 13;
-  // The first sides are searched in blocks of this many consecutive lines (one thread's unit of work).
-  int32_t linesPerBlock = 256;
-  // The search holds at most this many found triangles (or one for every eight lines, if more) waiting for
-  // their duplicate test, shared among the blocks being searched; a block that closes more than its share is
-  // searched in parts.
-  size_t closuresWaiting = size_t{1} << 16;
-  // From this many entries on, the index keeps its bucket bounds in 64 bits instead of 32.
-  uint64_t wideBoundsFrom = uint64_t{1} << 32;
-  // The key the search hashes cells with. 0 draws one afresh for every search, so that no drawing can be made
-  // to crowd one bucket; a fixed key makes a search repeat itself exactly, as a fuzzer and a test need.
-  uint64_t cellKey = 0;
-};
-
 // Told on the searching thread, after each block of first sides, how many of the lines have been searched as
 // first sides so far and how many there are; answering false stops the search as a held Esc does.
 using TSearchWatch = std::function<bool(int32_t searched, int32_t lines)>;
@@ -52,7 +29,7 @@ using TSearchWatch = std::function<bool(int32_t searched, int32_t lines)>;
 // Returns false when Esc was held (what was stored until then stays stored), true when the search ran out.
 // A line whose layer group lies outside 0..15 has no scale and takes no part.
 bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
-                     const TSearchThresholds& thresholds = {}, const TSearchWatch& watch = {});
+                     const TSearchWatch& watch = {});
 
 // True when p1, p2, p3 run counter-clockwise or are collinear; false when clockwise or not a number.
 bool IsCounterClockwise(TTriangleField t);

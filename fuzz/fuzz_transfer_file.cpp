@@ -15,6 +15,7 @@
 #include "exchange/TransferFileGuard.h"
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
+#include "fill/search/Thresholds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PlainLoopCheck.h"
 #include "platform/Platform.h"

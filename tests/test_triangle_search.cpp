@@ -24,6 +24,7 @@
 #include "TestSupport.h"
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
+#include "fill/search/Thresholds.h"
 #include "platform/Platform.h"
 #include "tests/LiteralSearch.h"
 #include "tests/SurfaceGen.h"
