@@ -126,7 +126,7 @@ class TSearch {
         },
         [&](size_t first, size_t end) {
           for (size_t q = first; q < end; ++q) {
-            if (!Keep(found[q].t, found[q].Refs(), esc)) return false;
+            if (!Keep(found[q].Triangle(), found[q].Refs(), esc)) return false;
           }
           return true;
         });

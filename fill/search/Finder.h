@@ -51,9 +51,9 @@ inline int TouchesEnd(const TSide& a, const TSide& b) {
 
 // A triangle closed by the lines of one first side, turned counter-clockwise, waiting for its duplicate test.
 struct TClosure {
-  TTriangleField t;
-  TCorner corner[3];  // t's corners in its order
+  TCorner corner[3];  // in the triangle's order; the triangle itself is their points, kept once
 
+  TTriangleField Triangle() const { return {corner[0].p, corner[1].p, corner[2].p}; }
   TCornerRefs Refs() const { return {&corner[0], &corner[1], &corner[2]}; }
 };
 
@@ -173,16 +173,13 @@ class TFinder {
 
   // Step four for the candidate (p1, p2, p3).
   void Close(const TCorner& c1, const TCorner& c2, const TCorner& c3) {
-    TTriangleField t{c1.p, c2.p, c3.p};
     TCornerRefs c{&c1, &c2, &c3};
-    if (!IsCounterClockwise(t)) {
-      std::swap(t.p2, t.p3);  // both modes are 0: only the coordinates change places
-      std::swap(c[1], c[2]);
-    }
+    // Both modes are 0: turning the triangle only changes the places of the coordinates.
+    if (!IsCounterClockwise({c1.p, c2.p, c3.p})) std::swap(c[1], c[2]);
     // The array never grows past `full`, where it is drained.
     if (out_->size() == out_->capacity())
       out_->reserve(std::min(full_, std::max<size_t>(64, 2 * out_->size())));
-    out_->push_back(TClosure{t, {*c[0], *c[1], *c[2]}});
+    out_->push_back(TClosure{{*c[0], *c[1], *c[2]}});
   }
 
   // Reading ahead: first the bucket bounds of the end points of first side i, later their first entries.
