@@ -45,37 +45,42 @@ TCell CellOf(TPoint p) {
   return {std::floor(p.x / kPointTolerance), std::floor(p.y / kPointTolerance)};
 }
 
-// Joins the distinct points `unique` (ascending) that lie within the same-point rule of each other.
-void JoinNeighbours(const std::vector<TPoint>& unique, TUnionFind& sets) {
-  std::vector<int32_t> byCell(unique.size());
-  std::iota(byCell.begin(), byCell.end(), 0);
-  std::vector<TCell> cells(unique.size());
-  for (size_t i = 0; i < unique.size(); ++i) cells[i] = CellOf(unique[i]);
-  std::sort(byCell.begin(), byCell.end(), [&](int32_t a, int32_t b) {
-    return cells[a] < cells[b] || (cells[a] == cells[b] && a < b);
-  });
-  const auto runOf = [&](TCell c) {
-    return std::equal_range(byCell.begin(), byCell.end(), c, [&](const auto& l, const auto& r) {
-      if constexpr (std::is_same_v<std::decay_t<decltype(l)>, TCell>) {
-        return l < cells[r];
-      } else {
-        return cells[l] < r;
-      }
-    });
+// A point filed by the cell it lies in, kept with its place in the input.
+struct TFiled {
+  TCell cell;
+  TPoint p;
+  int32_t index;
+  friend bool operator<(const TFiled& a, const TFiled& b) {
+    return a.cell < b.cell || (a.cell == b.cell && a.p < b.p);
+  }
+};
+
+// Joins the points of each cell, and the points of neighbouring cells that lie within the same-point rule of
+// each other. `filed` is sorted, without two equal points; the sets are over its entries. The neighbouring
+// cells that come later in the order are found by cursors that only move forward.
+void JoinNeighbours(const std::vector<TFiled>& filed, TUnionFind& sets) {
+  const auto seek = [&](size_t& cursor, TCell c) {
+    while (cursor < filed.size() && filed[cursor].cell < c) ++cursor;
   };
-  for (size_t start = 0; start < byCell.size();) {
-    const TCell c = cells[byCell[start]];
+  size_t cursors[4] = {0, 0, 0, 0};
+  for (size_t start = 0; start < filed.size();) {
+    const TCell c = filed[start].cell;
     size_t end = start + 1;
-    while (end < byCell.size() && cells[byCell[end]] == c) sets.Join(byCell[start], byCell[end++]);
+    while (end < filed.size() && filed[end].cell == c)
+      sets.Join(static_cast<int32_t>(start), static_cast<int32_t>(end++));
     // The cells after this one that can hold a point within the rule of one of its points.
     const TCell later[] = {{c.x, c.y + 1}, {c.x + 1, c.y - 1}, {c.x + 1, c.y}, {c.x + 1, c.y + 1}};
-    for (const TCell& other : later) {
-      if (other == c) continue;  // beyond 2^53 cells a step of one is no step
-      const auto [from, to] = runOf(other);
-      for (auto j = from; j != to; ++j) {
+    for (int n = 0; n < 4; ++n) {
+      if (later[n] == c) continue;  // beyond 2^53 cells a step of one is no step
+      seek(cursors[n], later[n]);
+      // A cell's points are one set already: one pair within the rule joins the two cells.
+      for (size_t j = cursors[n]; j < filed.size() && filed[j].cell == later[n]; ++j) {
         for (size_t i = start; i < end; ++i) {
-          const TPoint p = unique[byCell[i]], q = unique[*j];
-          if (SamePoint(p.x, p.y, q.x, q.y)) sets.Join(byCell[i], *j);
+          const TPoint p = filed[i].p, q = filed[j].p;
+          if (SamePoint(p.x, p.y, q.x, q.y)) {
+            sets.Join(static_cast<int32_t>(i), static_cast<int32_t>(j));
+            break;
+          }
         }
       }
     }
@@ -86,27 +91,39 @@ void JoinNeighbours(const std::vector<TPoint>& unique, TUnionFind& sets) {
 }  // namespace
 
 TClusters Cluster(const std::vector<TPoint>& points) {
-  std::vector<TPoint> unique = points;
-  std::sort(unique.begin(), unique.end());
-  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-  TUnionFind sets(unique.size());
-  JoinNeighbours(unique, sets);
+  std::vector<TFiled> filed(points.size());
+  for (size_t i = 0; i < points.size(); ++i) filed[i] = {CellOf(points[i]), points[i], static_cast<int32_t>(i)};
+  std::sort(filed.begin(), filed.end());
+  // Equal points once: crowds of copies (a wall drawn ten times, lines through one point) cost no more.
+  std::vector<int32_t> distinctOf(filed.size());
+  std::vector<TFiled> distinct;
+  for (size_t i = 0; i < filed.size(); ++i) {
+    if (distinct.empty() || !(distinct.back().p == filed[i].p)) distinct.push_back(filed[i]);
+    distinctOf[i] = static_cast<int32_t>(distinct.size() - 1);
+  }
+  TUnionFind sets(distinct.size());
+  JoinNeighbours(distinct, sets);
+  std::vector<TFiled>& f = distinct;
+  // A cluster stands for its smallest point; the clusters are numbered in the order of those points.
+  std::vector<int32_t> smallest(f.size(), -1);
+  for (size_t i = 0; i < f.size(); ++i) {
+    int32_t& s = smallest[sets.Find(static_cast<int32_t>(i))];
+    if (s < 0 || f[i].p < f[s].p) s = static_cast<int32_t>(i);
+  }
+  std::vector<std::pair<TPoint, int32_t>> roots;
+  for (size_t i = 0; i < f.size(); ++i)
+    if (smallest[i] >= 0) roots.emplace_back(f[smallest[i]].p, static_cast<int32_t>(i));
+  std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int32_t> number(f.size(), -1);
   TClusters clusters;
-  std::vector<int32_t> clusterOf(unique.size());
-  for (size_t i = 0; i < unique.size(); ++i) {
-    const int32_t root = sets.Find(static_cast<int32_t>(i));
-    if (root == static_cast<int32_t>(i)) {
-      clusterOf[i] = static_cast<int32_t>(clusters.representatives.size());
-      clusters.representatives.push_back(unique[i]);
-    } else {
-      clusterOf[i] = clusterOf[root];
-    }
+  clusters.representatives.reserve(roots.size());
+  for (const auto& [p, root] : roots) {
+    number[root] = static_cast<int32_t>(clusters.representatives.size());
+    clusters.representatives.push_back(p);
   }
-  clusters.ids.reserve(points.size());
-  for (const TPoint& p : points) {
-    const auto at = std::lower_bound(unique.begin(), unique.end(), p) - unique.begin();
-    clusters.ids.push_back(clusterOf[at]);
-  }
+  clusters.ids.resize(points.size());
+  for (size_t i = 0; i < filed.size(); ++i)
+    clusters.ids[filed[i].index] = number[sets.Find(distinctOf[i])];
   return clusters;
 }
 
@@ -130,8 +147,9 @@ struct TSplit {
 
 class TSplitter {
  public:
-  TSplitter(const std::vector<TPoint>& vertices, const std::vector<TEdge>& edges)
-      : v_(vertices), edges_(edges), vertexCount_(static_cast<int32_t>(vertices.size())) {
+  // Only pairs with a `changed` edge among them are tested.
+  TSplitter(const std::vector<TPoint>& vertices, const std::vector<TEdge>& edges, const std::vector<bool>& changed)
+      : v_(vertices), edges_(edges), changed_(changed), vertexCount_(static_cast<int32_t>(vertices.size())) {
     boxes_.reserve(edges.size());
     for (const TEdge& e : edges) {
       const TPoint a = v_[e.first], b = v_[e.second];
@@ -153,71 +171,84 @@ class TSplitter {
 
   const std::vector<TPoint>& v_;
   const std::vector<TEdge>& edges_;
+  const std::vector<bool>& changed_;
   int32_t vertexCount_;
   std::vector<TBox> boxes_;
   std::vector<TSplit> splits_;
   std::vector<TPoint> crossings_;
 };
 
-// A uniform grid over the boxes: cells of about two segments each, coarser when long segments would fill too
-// many cells.
+// A uniform grid over the segments: cells of about two segments each, coarser when long segments would fill
+// too many. A segment is filed in the cells that it passes within the same-point rule of, row by row, so
+// that a long diagonal line fills a line of cells, not its box.
 class TGrid {
  public:
-  TGrid(const std::vector<TBox>& boxes) {
-    TBox all{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    for (const TBox& b : boxes) all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
-                                       std::max(all.y1, b.y1)};
-    origin_ = {all.x0, all.y0};
-    const double w = all.x1 - all.x0, h = all.y1 - all.y0, n = static_cast<double>(boxes.size()) / 2 + 1;
-    cell_ = std::max({std::sqrt(w * h / n), std::max(w, h) / n, 1e-300});
-    const size_t entryLimit = 32 * boxes.size() + (1u << 20);
+  TGrid(const std::vector<TPoint>& v, const std::vector<TEdge>& edges) : v_(v), edges_(edges) {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const TPoint& p : v) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    origin_ = {x0 - 2 * kPointTolerance, y0 - 2 * kPointTolerance};
+    const double w = x1 - origin_.x + 2 * kPointTolerance, h = y1 - origin_.y + 2 * kPointTolerance;
+    const double n = static_cast<double>(edges.size()) / 2 + 1;
+    cell_ = std::max({std::sqrt(w * h / n), std::max(w, h) / n, w / (kMaxSide - 1), h / (kMaxSide - 1), 1e-300});
+    const size_t entryLimit = 32 * edges.size() + (1u << 20);
     for (;;) {
-      columns_ = Index(all.x1 - origin_.x) + 1;
-      rows_ = Index(all.y1 - origin_.y) + 1;
-      if (Fill(boxes, entryLimit)) break;
+      columns_ = Index(w) + 1;
+      rows_ = Index(h) + 1;
+      if (Fill(entryLimit)) break;
       cell_ *= 2;
     }
   }
 
-  int64_t Cells() const { return columns_ * rows_; }
-  // The boxes in cell c, and the cell a box starts in.
   const int32_t* Begin(int64_t c) const { return entries_.data() + starts_[c]; }
   const int32_t* End(int64_t c) const { return entries_.data() + starts_[c + 1]; }
-  int64_t FirstShared(const TBox& a, const TBox& b) const {
-    return Index(std::max(a.y0, b.y0) - origin_.y) * columns_ + Index(std::max(a.x0, b.x0) - origin_.x);
+
+  // Calls visit(cell) for each cell that edge e passes within the rule of.
+  template <class Visit>
+  void ForCells(int32_t e, Visit visit) const {
+    const TPoint a = v_[edges_[e].first], b = v_[edges_[e].second];
+    const double margin = kPointTolerance + 1e-9 * cell_;
+    const int64_t r0 = Index(std::min(a.y, b.y) - margin - origin_.y, rows_);
+    const int64_t r1 = Index(std::max(a.y, b.y) + margin - origin_.y, rows_);
+    for (int64_t r = r0; r <= r1; ++r) {
+      // The part of the segment within the row, widened by the margin.
+      const double low = r == 0 ? -INFINITY : origin_.y + static_cast<double>(r) * cell_ - margin;
+      const double high = r == rows_ - 1 ? INFINITY : origin_.y + static_cast<double>(r + 1) * cell_ + margin;
+      double xa = std::min(a.x, b.x), xb = std::max(a.x, b.x);
+      if (a.y != b.y) {
+        const auto xAt = [&](double y) {
+          const double t = std::clamp((y - a.y) / (b.y - a.y), 0.0, 1.0);
+          return a.x + t * (b.x - a.x);
+        };
+        const double u = xAt(low), w = xAt(high);
+        xa = std::max(xa, std::min(u, w)), xb = std::min(xb, std::max(u, w));
+      }
+      const int64_t c0 = Index(xa - margin - origin_.x, columns_), c1 = Index(xb + margin - origin_.x, columns_);
+      for (int64_t c = c0; c <= c1; ++c) visit(r * columns_ + c);
+    }
   }
 
  private:
-  int64_t Index(double offset) const {
-    return static_cast<int64_t>(std::clamp(offset / cell_, 0.0, static_cast<double>(kMaxSide - 1)));
+  int64_t Index(double offset, int64_t side = kMaxSide) const {
+    return static_cast<int64_t>(std::clamp(offset / cell_, 0.0, static_cast<double>(side - 1)));
   }
 
-  template <class Visit>
-  void ForCells(const TBox& b, Visit visit) const {
-    const int64_t c0 = Index(b.x0 - origin_.x), c1 = Index(b.x1 - origin_.x);
-    const int64_t r0 = Index(b.y0 - origin_.y), r1 = Index(b.y1 - origin_.y);
-    for (int64_t r = r0; r <= r1; ++r)
-      for (int64_t c = c0; c <= c1; ++c) visit(r * columns_ + c);
-  }
-
-  bool Fill(const std::vector<TBox>& boxes, size_t entryLimit) {
-    starts_.assign(static_cast<size_t>(Cells()) + 1, 0);
+  bool Fill(size_t entryLimit) {
+    starts_.assign(static_cast<size_t>(columns_ * rows_) + 1, 0);
     size_t total = 0;
-    for (const TBox& b : boxes) {
-      const int64_t c0 = Index(b.x0 - origin_.x), c1 = Index(b.x1 - origin_.x);
-      const int64_t r0 = Index(b.y0 - origin_.y), r1 = Index(b.y1 - origin_.y);
-      total += static_cast<size_t>((c1 - c0 + 1) * (r1 - r0 + 1));
-      if (total > entryLimit) return false;
-      ForCells(b, [&](int64_t c) { ++starts_[c + 1]; });
-    }
+    for (int32_t e = 0; e < static_cast<int32_t>(edges_.size()) && total <= entryLimit; ++e)
+      ForCells(e, [&](int64_t c) { ++starts_[c + 1], ++total; });
+    if (total > entryLimit) return false;
     std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
     entries_.resize(total);
     std::vector<size_t> next(starts_.begin(), starts_.end() - 1);
-    for (size_t i = 0; i < boxes.size(); ++i) ForCells(boxes[i], [&](int64_t c) { entries_[next[c]++] = static_cast<int32_t>(i); });
+    for (int32_t e = 0; e < static_cast<int32_t>(edges_.size()); ++e)
+      ForCells(e, [&](int64_t c) { entries_[next[c]++] = e; });
     return true;
   }
 
-  static constexpr int64_t kMaxSide = int64_t{1} << 15;
+  static constexpr int64_t kMaxSide = int64_t{1} << 16;
+  const std::vector<TPoint>& v_;
+  const std::vector<TEdge>& edges_;
   TPoint origin_;
   double cell_;
   int64_t columns_ = 1, rows_ = 1;
@@ -225,18 +256,23 @@ class TGrid {
   std::vector<int32_t> entries_;
 };
 
+// Each changed edge against the edges that share a cell with it, each pair once.
 bool TSplitter::Run(TInterrupt& interrupt) {
   if (edges_.size() < 2) return true;
-  const TGrid grid(boxes_);
-  for (int64_t c = 0; c < grid.Cells(); ++c) {
-    const int32_t* begin = grid.Begin(c);
-    const int32_t* end = grid.End(c);
-    if (interrupt.Pressed((end - begin) * (end - begin) + 1)) return false;
-    for (const int32_t* i = begin; i != end; ++i) {
-      for (const int32_t* j = i + 1; j != end; ++j) {
-        if (boxes_[*i].Overlaps(boxes_[*j]) && grid.FirstShared(boxes_[*i], boxes_[*j]) == c) Test(*i, *j);
+  const TGrid grid(v_, edges_);
+  std::vector<int32_t> lastTestedWith(edges_.size(), -1);
+  for (int32_t i = 0; i < static_cast<int32_t>(edges_.size()); ++i) {
+    if (!changed_[i]) continue;
+    int64_t work = 1;
+    grid.ForCells(i, [&](int64_t c) {
+      work += grid.End(c) - grid.Begin(c);
+      for (const int32_t* j = grid.Begin(c); j != grid.End(c); ++j) {
+        if (*j == i || (*j < i && changed_[*j]) || lastTestedWith[*j] == i) continue;
+        lastTestedWith[*j] = i;
+        if (boxes_[i].Overlaps(boxes_[*j])) Test(i, *j);
       }
-    }
+    });
+    if (interrupt.Pressed(work)) return false;
   }
   return true;
 }
@@ -343,7 +379,7 @@ void CutEdges(const TSplitter& splitter, const std::vector<TEdge>& edges, std::v
   for (int32_t e = 0; e < static_cast<int32_t>(edges.size()); ++e) {
     const auto [u, v] = edges[e];
     if (next == splits.size() || splits[next].edge != e) {
-      emit(u, v);
+      emit(u, v, false);
       continue;
     }
     const TPoint a = splitter.PointOf(u), b = splitter.PointOf(v);
@@ -355,7 +391,7 @@ void CutEdges(const TSplitter& splitter, const std::vector<TEdge>& edges, std::v
     for (; next < splits.size() && splits[next].edge == e; ++next) along.emplace_back(key(splits[next].point), splits[next].point);
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end()), along.end());
-    for (size_t k = 1; k < along.size(); ++k) emit(along[k - 1].second, along[k].second);
+    for (size_t k = 1; k < along.size(); ++k) emit(along[k - 1].second, along[k].second, true);
   }
 }
 
@@ -368,49 +404,58 @@ bool Usable(const TSegment& s) {
 }  // namespace
 
 bool Node(const std::vector<TSegment>& segments, TGraph& graph, TInterrupt& interrupt) {
-  std::vector<TSegment> current;
-  current.reserve(segments.size());
+  std::vector<TSegment> usable;
+  usable.reserve(segments.size());
   for (const TSegment& s : segments)
-    if (Usable(s)) current.push_back(s);
-  for (int round = 0;; ++round) {
-    TClusters clusters;
-    std::vector<TEdge> edges = EdgesOf(current, clusters);
-    if (interrupt.Pressed(static_cast<int64_t>(current.size()))) return false;
-    std::vector<TSegment>().swap(current);
-    graph.vertices = std::move(clusters.representatives);
-    if (round == kSplittingRounds) {
-      graph.edges = std::move(edges);
-      return true;
-    }
-    TSplitter splitter(graph.vertices, edges);
+    if (Usable(s)) usable.push_back(s);
+  TClusters clusters;
+  std::vector<TEdge> edges = EdgesOf(usable, clusters);
+  std::vector<TSegment>().swap(usable);
+  graph.vertices = std::move(clusters.representatives);
+  std::vector<bool> changed(edges.size(), true);
+  for (int round = 0; round < kSplittingRounds; ++round) {
+    if (interrupt.Pressed(static_cast<int64_t>(edges.size()))) return false;
+    TSplitter splitter(graph.vertices, edges, changed);
     if (!splitter.Run(interrupt)) return false;
-    if (splitter.Splits().empty()) {
-      graph.edges = std::move(edges);
-      return true;
-    }
+    if (splitter.Splits().empty()) break;
     if (splitter.Crossings().empty()) {
       // Cut only at vertices: no new point, nothing more to cluster.
-      graph.edges.clear();
+      std::vector<TEdge> pieces;
       CutEdges(splitter, edges, splitter.Splits(),
-               [&](int32_t u, int32_t v) { graph.edges.emplace_back(std::min(u, v), std::max(u, v)); });
-      std::sort(graph.edges.begin(), graph.edges.end());
-      graph.edges.erase(std::unique(graph.edges.begin(), graph.edges.end()), graph.edges.end());
-      return true;
+               [&](int32_t u, int32_t v, bool) { pieces.emplace_back(std::min(u, v), std::max(u, v)); });
+      std::sort(pieces.begin(), pieces.end());
+      pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+      edges.swap(pieces);
+      break;
     }
-    // The crossing points clustered now already, so that many crossings at one place (lines through one
-    // point) cut each line once there, not once per crossing.
+    // The crossing points are clustered with the vertices at once, so that many crossings at one place
+    // (lines through one point) cut each line once there. What this moved or cut is tested again in the
+    // next round.
     std::vector<TPoint> points = graph.vertices;
     points.insert(points.end(), splitter.Crossings().begin(), splitter.Crossings().end());
-    const TClusters merged = Cluster(points);
-    std::vector<TEdge> pieces;
-    CutEdges(splitter, edges, splitter.Splits(), [&](int32_t u, int32_t v) {
+    TClusters merged = Cluster(points);
+    std::vector<std::pair<TEdge, bool>> pieces;
+    CutEdges(splitter, edges, splitter.Splits(), [&](int32_t u, int32_t v, bool cut) {
       const int32_t a = merged.ids[u], b = merged.ids[v];
-      if (a != b) pieces.emplace_back(std::min(a, b), std::max(a, b));
+      if (a == b) return;
+      const bool moved = !(merged.representatives[a] == points[u]) || !(merged.representatives[b] == points[v]);
+      pieces.push_back({{std::min(a, b), std::max(a, b)}, cut || moved});
     });
     std::sort(pieces.begin(), pieces.end());
-    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
-    for (const auto& [a, b] : pieces) current.push_back({merged.representatives[a], merged.representatives[b]});
+    edges.clear();
+    changed.clear();
+    for (const auto& [e, c] : pieces) {
+      if (!edges.empty() && edges.back() == e) {
+        changed.back() = changed.back() || c;
+        continue;
+      }
+      edges.push_back(e);
+      changed.push_back(c);
+    }
+    graph.vertices = std::move(merged.representatives);
   }
+  graph.edges = std::move(edges);
+  return true;
 }
 
 }  // namespace areas
