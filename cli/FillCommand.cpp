@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/PreviewShapes.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/ProcessEnd.h"
@@ -21,12 +22,18 @@ constexpr int32_t kLastListColour = kColorListSize - 1;
 const std::string kListRange = "0.." + std::to_string(kLastListColour);
 
 constexpr const char* kHelpStart =
-    "Usage: vokta-cli fill [--colour INDEX | --rgb R,G,B] [--curve] [-o PATH] [--preview PATH.svg] [FILE]\n"
+    "Usage: vokta-cli fill [--areas] [--colour INDEX | --rgb R,G,B] [--curve] [-o PATH] [--preview PATH.svg]\n"
+    "                      [FILE]\n"
     "\n"
     "Fills every triangle formed by three line entities of FILE that meet end to end, and answers the host\n"
     "exactly as the fill dialog does after OK: the current layer group and layer, the colour, and one\n"
     "three-point solid per triangle.\n"
-    "\n";
+    "\n"
+    "  --areas         fill every closed area of the lines, circles and arcs instead (the dialog's\n"
+    "                  \"閉じた領域をすべて塗る\"): lines are split where they cross, touch or overlap, islands\n"
+    "                  stay out of the area round them and are filled too; each area goes as solids that\n"
+    "                  tile it, and a comment gives the number of areas and of open ends (end points that\n"
+    "                  touch nothing); --preview circles each open end in red\n";
 
 constexpr const char* kHelpEnd =
     "  --rgb R,G,B     an arbitrary colour instead, each component 0..255\n"
@@ -43,7 +50,7 @@ constexpr const char* kHelpEnd =
     "file or an earlier picture; anything else is left untouched and the run stops with status 2 before the\n"
     "search. --color is the same as --colour.\n"
     "Ctrl+C stops the run and leaves FILE (or the --output file) as it was.\n"
-    "Exit status: 0 filled; 1 no triangle found (the answer is the comment the dialog sends);\n"
+    "Exit status: 0 filled; 1 no triangle (or area) found (the answer is the comment the dialog sends);\n"
     "2 usage error, FILE missing or unreadable, or the answer or picture refused or not written;\n"
     "130 interrupted, nothing written.\n";
 
@@ -105,14 +112,16 @@ std::optional<TFillChoice> ChoiceFromOptions(const ParsedOptions& options, std::
   return choice;
 }
 
-const char* NoTriangleMessage(TFillOutcome outcome) {
+const char* NoTriangleMessage(TFillOutcome outcome, bool areas) {
   switch (outcome) {
     case TFillOutcome::NoLines:
-      return "no line entities to fill; the answer is the dialog's comment";
+      return areas ? "no line, circle or arc entities to fill; the answer is the dialog's comment"
+                   : "no line entities to fill; the answer is the dialog's comment";
     case TFillOutcome::Interrupted:  // by Esc on Windows; Ctrl+C writes nothing
       return "search interrupted; the answer is the dialog's comment";
     default:
-      return "no triangle found; the answer is the dialog's comment";
+      return areas ? "no closed area found; the answer is the dialog's comment"
+                   : "no triangle found; the answer is the dialog's comment";
   }
 }
 
@@ -134,6 +143,26 @@ TFillOutcome SearchLettingGoOfTheModel(TJGdata& jg, bool keepModel, int32_t& pn,
   return outcome;
 }
 
+// The area fill in place of the triangle search, letting go of the model as the search does; the open ends
+// are kept for the picture.
+TFillOutcome FillAreas(TJGdata& jg, const TFillChoice& choice, bool keepModel, std::ostream& out,
+                       std::vector<PreviewPoint>& openEnds) {
+  if (!keepModel) LetGo(jg.EntNo, jg.EntN);
+  const auto found = MakeForTheRun<TAreaFillResult>();
+  const TFillOutcome outcome = SearchAreasForFill(jg, *found);
+  if (!keepModel) {
+    LetGo(jg.EntLine, jg.EntLineN);
+    LetGo(jg.EntCirc, jg.EntCircN);
+    LetGo(jg.EntArc, jg.EntArcN);
+  }
+  if (outcome == TFillOutcome::Found) QueueAreaFillAnswer(jg, choice, *found);
+  if (outcome != TFillOutcome::Interrupted && outcome != TFillOutcome::NoLines)
+    out << platform::Utf16ToUtf8(AreaSummary(*found)) << '\n';
+  if (keepModel)
+    for (const T1pField& p : found->openEnds) openEnds.push_back({p.x, p.y});
+  return outcome;
+}
+
 // The answer queued in `jg` read back as a model, so that it can be drawn as the host will see it.
 TJGdata ModelOfAnswer(const TJGdata& jg) {
   TJGdata answer;
@@ -142,7 +171,7 @@ TJGdata ModelOfAnswer(const TJGdata& jg) {
   return answer;
 }
 
-int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
+int RunFill(const ParsedOptions& options, std::ostream& out, std::ostream& err) {
   const auto choice = ChoiceFromOptions(options, err);
   if (!choice) return kStatusFailed;
   const TransferPaths paths = ResolvePaths(options);
@@ -154,16 +183,22 @@ int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
   // From here on an interrupt ends the run cleanly, leaving the file as it was.
   platform::InstallInterruptAsEscape();
   if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
-  int32_t pn = 0;
-  const auto triangles = MakeForTheRun<std::vector<TTriangleField>>();
-  std::vector<TTriangleField>& pz = *triangles;
-  const TFillOutcome outcome = SearchLettingGoOfTheModel(jg, preview.has_value(), pn, pz);
-  if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
+  TFillOutcome outcome;
+  std::vector<PreviewPoint> openEnds;
+  if (options.Has("areas")) {
+    outcome = FillAreas(jg, *choice, preview.has_value(), out, openEnds);
+  } else {
+    int32_t pn = 0;
+    const auto triangles = MakeForTheRun<std::vector<TTriangleField>>();
+    std::vector<TTriangleField>& pz = *triangles;
+    outcome = SearchLettingGoOfTheModel(jg, preview.has_value(), pn, pz);
+    if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
+  }
   if (const int written = WriteAnswer(jg, paths.output, kCommand, err); written != kStatusDone) return written;
-  if (preview && !WritePicture(RenderSvg(ModelOfAnswer(jg), &jg), *preview, kCommand, err))
+  if (preview && !WritePicture(RenderSvg(ModelOfAnswer(jg), &jg, openEnds), *preview, kCommand, err))
     return kStatusFailed;
   if (outcome == TFillOutcome::Found) return kStatusDone;
-  Complain(err, kCommand, NoTriangleMessage(outcome));
+  Complain(err, kCommand, NoTriangleMessage(outcome, options.Has("areas")));
   return kStatusNothingToAnswer;
 }
 
@@ -172,7 +207,8 @@ int RunFill(const ParsedOptions& options, std::ostream&, std::ostream& err) {
 const CliCommand kFillCommand{kCommand,
                               "fill the triangles of the selected lines, as the dialog's OK does",
                               FillHelp(),
-                              {{"colour", true, "color"},
+                              {{"areas", false},
+                               {"colour", true, "color"},
                                {"rgb", true},
                                {"curve", false},
                                {"output", true, {}, 'o'},

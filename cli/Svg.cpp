@@ -16,6 +16,8 @@ namespace {
 constexpr double kPictureSize = 1024.0;  // pixels along the longer side of the picture
 constexpr double kMargin = 0.02;         // of the longer side, around the drawing
 constexpr double kDotSize = 3.0;         // pixels: radius of a point
+constexpr double kOpenEndRadius = 7.0;   // pixels: the circle round an open end of the area fill
+constexpr int32_t kOpenEndColour = 0x0000FF;  // red (red + 256 * green + 65536 * blue)
 constexpr double kSymbolSize = 12.0;     // pixels: markers and block inserts
 constexpr double kLegendHeight = 32.0;   // pixels: the band under the drawing
 constexpr double kLegendWidth = 560.0;   // pixels: the narrowest picture
@@ -158,6 +160,21 @@ class SvgWriter : public PreviewSink {
     AppendNumber(out_, kDotSize * view_.pixel);
     out_ += "\" fill=\"";
     AppendColour(out_, rgb);
+    out_ += "\"/>\n";
+  }
+
+  // A circle round a point, a fixed size on the picture however large the drawing.
+  void Ring(PreviewPoint at, double radius, int32_t rgb) {
+    out_ += "<circle cx=\"";
+    AppendNumber(out_, X(at));
+    out_ += "\" cy=\"";
+    AppendNumber(out_, Y(at));
+    out_ += "\" r=\"";
+    AppendNumber(out_, radius * view_.pixel);
+    out_ += "\" fill=\"none\" stroke=\"";
+    AppendColour(out_, rgb);
+    out_ += "\" stroke-width=\"";
+    AppendNumber(out_, 2 * view_.pixel);
     out_ += "\"/>\n";
   }
 
@@ -355,7 +372,7 @@ bool IsOwnPicture(std::string_view bytes) {
   return bytes.substr(0, kSvgStart.size()) == kSvgStart;
 }
 
-std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
+std::string RenderSvg(const TJGdata& jg, const TJGdata* input, const std::vector<PreviewPoint>& openEnds) {
   Bounds bounds;
   DrawModel(jg, 0.0, bounds, input);
   const std::vector<int32_t> solidColours = bounds.fillColours;
@@ -373,6 +390,7 @@ std::string RenderSvg(const TJGdata& jg, const TJGdata* input) {
     InputOverlay overlay(writer, inputColour);
     DrawModel(*input, kSymbolSize * view.pixel, overlay);
   }
+  for (const PreviewPoint& end : openEnds) writer.Ring(end, kOpenEndRadius, kOpenEndColour);
   out += "</g>\n<g transform=\"translate(0 ";
   AppendNumber(out, view.height);
   out += ") scale(";

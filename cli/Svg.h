@@ -4,11 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "cli/PreviewShapes.h"
 #include "exchange/JwwGaibu.h"
 
 // With `input`, `jg` is the answer to it: the answer is drawn at the input's scales and the input's entities
-// on top in one contrasting colour. A legend under the drawing counts the lines and solids.
-std::string RenderSvg(const TJGdata& jg, const TJGdata* input = nullptr);
+// on top in one contrasting colour. A legend under the drawing counts the lines and solids. Each of
+// `openEnds` (in the coordinates the picture draws in: paper units, or drawing size under "bz") gets a red
+// circle.
+std::string RenderSvg(const TJGdata& jg, const TJGdata* input = nullptr,
+                      const std::vector<PreviewPoint>& openEnds = {});
 
 // Whether `bytes` are a picture that RenderSvg made (which a new picture may replace).
 bool IsOwnPicture(std::string_view bytes);

@@ -56,20 +56,21 @@ std::vector<T1pField> Fields(const areas::TRing& ring) {
   return fields;
 }
 
-void TakeFace(areas::TFace& face, TAreaFillResult& result) {
-  TFillArea area;
-  area.outer = Fields(face.outer);
-  for (const areas::TRing& island : face.islands) area.islands.push_back(Fields(island));
-  area.triangles.reserve(face.triangles.size());
-  for (const auto& t : face.triangles) area.triangles.push_back({Field(t[0]), Field(t[1]), Field(t[2])});
+void TakeFace(areas::TFace& face, bool shapes, TAreaFillResult& result) {
+  ++result.areaCount;
   for (const areas::TFace::TSolid& s : face.solids) {
     TAreaSolid solid;
     solid.corners = s.corners;
     for (int c = 0; c < s.corners; ++c) solid.p[c] = Field(s.p[c]);
     result.solids.push_back(solid);
   }
+  if (!shapes) return;
+  TFillArea area;
+  area.outer = Fields(face.outer);
+  for (const areas::TRing& island : face.islands) area.islands.push_back(Fields(island));
+  area.triangles.reserve(face.triangles.size());
+  for (const auto& t : face.triangles) area.triangles.push_back({Field(t[0]), Field(t[1]), Field(t[2])});
   result.areas.push_back(std::move(area));
-  face = {};
 }
 
 }  // namespace
@@ -78,12 +79,15 @@ bool HasAreaEntities(const TJGdata& jg) {
   return jg.EntLineN > 0 || jg.EntCircN > 0 || jg.EntArcN > 0;
 }
 
-bool FindAreasIn(const TJGdata& jg, TAreaFillResult& result) {
+bool FindAreasIn(const TJGdata& jg, TAreaFillResult& result, bool shapes) {
   result = {};
   areas::TInterrupt interrupt;
   areas::TAreaSearch found;
-  if (!areas::SearchAreas(SegmentsOf(jg), found, interrupt)) return false;
-  for (areas::TFace& face : found.faces) TakeFace(face, result);
+  if (!areas::SearchAreas(SegmentsOf(jg), found, interrupt, shapes)) return false;
+  for (areas::TFace& face : found.faces) {
+    TakeFace(face, shapes, result);
+    face = {};
+  }
   for (const areas::TPoint& p : found.openEnds) result.openEnds.push_back(Field(p));
   return true;
 }

@@ -27,14 +27,17 @@ struct TAreaSolid {
 };
 
 struct TAreaFillResult {
-  std::vector<TFillArea> areas;
+  int32_t areaCount = 0;
+  std::vector<TFillArea> areas;     // empty when only the solids were asked for
   std::vector<TAreaSolid> solids;   // the areas' triangles, neighbours paired where convex
   std::vector<T1pField> openEnds;   // end points that touch no other line or curve
 };
 
 // Fills `result` (emptied first). Returns false when Esc was held; `result` is then empty. The same lines in
 // another order or direction give the same result.
-bool FindAreasIn(const TJGdata& jg, TAreaFillResult& result);
+// With `shapes` false only the solids, the count of areas and the open ends are filled in, which is all an
+// answer needs and spares the memory of the rings and triangles.
+bool FindAreasIn(const TJGdata& jg, TAreaFillResult& result, bool shapes = true);
 
 // Whether the model has anything the area fill reads: a line, circle or arc.
 bool HasAreaEntities(const TJGdata& jg);

@@ -16,7 +16,7 @@ constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断�
 // answer. Only one round's lines are ever held apart. Progress is told a round at a time.
 constexpr int32_t kSolidsPerRound = 1 << 13;
 
-// The solids of triangles from .. to - 1, their coordinates multiplied by s.
+// The solids from .. to - 1, their coordinates multiplied by s.
 void SendSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t from, int32_t to, double s) {
   for (int32_t i = from; i < to; ++i) {
     const TTriangleField& t = pz[static_cast<size_t>(i)];
@@ -24,7 +24,20 @@ void SendSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t from
   }
 }
 
-void SendAllSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t pn, double s,
+void SendSolids(TJGdata& jg, const std::vector<TAreaSolid>& solids, int32_t from, int32_t to, double s) {
+  for (int32_t i = from; i < to; ++i) {
+    const TAreaSolid& t = solids[static_cast<size_t>(i)];
+    if (t.corners == 4) {
+      jg.S_Solid4(t.p[0].x * s, t.p[0].y * s, t.p[1].x * s, t.p[1].y * s, t.p[2].x * s, t.p[2].y * s,
+                  t.p[3].x * s, t.p[3].y * s);
+    } else {
+      jg.S_Solid3(t.p[0].x * s, t.p[0].y * s, t.p[1].x * s, t.p[1].y * s, t.p[2].x * s, t.p[2].y * s);
+    }
+  }
+}
+
+template <class Solid>
+void SendAllSolids(TJGdata& jg, const std::vector<Solid>& pz, int32_t pn, double s,
                    const std::function<void(int32_t, int32_t)>& queued) {
   const bool together = pn >= 2 * kSolidsPerRound && std::thread::hardware_concurrency() >= 2;
   TJGdata tail;
@@ -46,6 +59,27 @@ void SendAllSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t p
     });
     jg.TakeMem(tail);
   }
+}
+
+// "bz", the current layer group and layer, the colour, and the solids, optionally as one curve.
+template <class Solid>
+void QueueSolids(TJGdata& jg, const TFillChoice& choice, const std::vector<Solid>& solids, int32_t count,
+                 const std::function<void(int32_t, int32_t)>& queued) {
+  jg.ReserveMem(count + 8);  // the solids and the few lines around them
+  if (jg.Zusun) jg.SendMem(u"bz");
+  // The solids go onto the host's current layer group and layer.
+  jg.S_LGrp(jg.CurLGrp);
+  jg.S_Lay(jg.CurLay);
+  if (choice.sc1 == 0) {
+    jg.S_Col(choice.col, 1);
+  } else {
+    jg.S_SCol(choice.sc2);
+  }
+  if (choice.curve) jg.S_PLineStart();
+  // The search worked in paper units; the solids are placed in the current layer group's units.
+  const double s = jg.Zusun ? 1.0 : jg.LGrpScale[jg.CurLGrp];
+  SendAllSolids(jg, solids, count, s, queued);
+  if (choice.curve) jg.S_PLineEnd();
 }
 
 }  // namespace
@@ -97,19 +131,38 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
                      const std::vector<TTriangleField>& pz,
                      const std::function<void(int32_t queued, int32_t pn)>& queued) {
-  jg.ReserveMem(pn + 8);  // the solids and the few lines around them
-  if (jg.Zusun) jg.SendMem(u"bz");
-  // The solids go onto the host's current layer group and layer.
-  jg.S_LGrp(jg.CurLGrp);
-  jg.S_Lay(jg.CurLay);
-  if (choice.sc1 == 0) {
-    jg.S_Col(choice.col, 1);
-  } else {
-    jg.S_SCol(choice.sc2);
+  QueueSolids(jg, choice, pz, pn, queued);
+}
+
+TFillOutcome SearchAreasForFill(TJGdata& jg, const TAreaFillResult& found,
+                                const std::function<bool()>& findAreas) {
+  if (!HasAreaEntities(jg)) {
+    jg.S_Comment(kSelectTriangles);
+    return TFillOutcome::NoLines;
   }
-  if (choice.curve) jg.S_PLineStart();
-  // The search worked in paper units; the solids are placed in the current layer group's units.
-  const double s = jg.Zusun ? 1.0 : jg.LGrpScale[jg.CurLGrp];
-  SendAllSolids(jg, pz, pn, s, queued);
-  if (choice.curve) jg.S_PLineEnd();
+  if (!findAreas()) {
+    jg.S_Comment(kInterrupted);
+    return TFillOutcome::Interrupted;
+  }
+  if (found.areaCount == 0) {
+    jg.S_Comment(kSelectTriangles);
+    return TFillOutcome::NoTriangle;
+  }
+  return TFillOutcome::Found;
+}
+
+TFillOutcome SearchAreasForFill(TJGdata& jg, TAreaFillResult& found) {
+  return SearchAreasForFill(jg, found, [&] { return FindAreasIn(jg, found, false); });
+}
+
+std::u16string AreaSummary(const TAreaFillResult& found) {
+  return u"閉じた領域 " + IntToText(found.areaCount) + u" 個、開いた端点 " +
+         IntToText(static_cast<int32_t>(found.openEnds.size())) + u" 個";
+}
+
+void QueueAreaFillAnswer(TJGdata& jg, const TFillChoice& choice, const TAreaFillResult& found,
+                         const std::function<void(int32_t queued, int32_t count)>& queued) {
+  QueueSolids(jg, choice, found.solids, static_cast<int32_t>(found.solids.size()), queued);
+  jg.S_Comment(u"閉じた領域 " + IntToText(found.areaCount) + u" 個を塗りました（開いた端点 " +
+               IntToText(static_cast<int32_t>(found.openEnds.size())) + u" 個）。");
 }

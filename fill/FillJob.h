@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../exchange/JwwGaibu.h"
+#include "AreaFill.h"
 #include "TriangleSearch.h"
 
 // The dialog's colour list, which OK sends by position (S_Col in mode 1): 0 the host's current colour
@@ -52,3 +53,22 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
                      const std::vector<TTriangleField>& pz,
                      const std::function<void(int32_t queued, int32_t pn)>& queued = {});
+
+// ---- the area fill (the dialog's "閉じた領域をすべて塗る", vokta-cli fill --areas)
+
+// OK with the area fill: runs `findAreas` unless the model has no line, circle or arc; it fills `found` and
+// returns false when Esc stopped it. Nothing to read, no area or Esc queue the same comments as the triangle
+// search.
+TFillOutcome SearchAreasForFill(TJGdata& jg, const TAreaFillResult& found,
+                                const std::function<bool()>& findAreas);
+// The same with FindAreasIn finding only what the answer needs.
+TFillOutcome SearchAreasForFill(TJGdata& jg, TAreaFillResult& found);
+
+// What the status line and the answer's comment say: the number of areas and of open ends.
+std::u16string AreaSummary(const TAreaFillResult& found);
+
+// Closing after a successful area fill: what QueueFillAnswer sends, with the areas' solids (a 4-corner solid
+// where two triangles make a convex quadrilateral) for the triangles, then the summary as a comment.
+// `queued` as for QueueFillAnswer.
+void QueueAreaFillAnswer(TJGdata& jg, const TFillChoice& choice, const TAreaFillResult& found,
+                         const std::function<void(int32_t queued, int32_t count)>& queued = {});

@@ -16,7 +16,8 @@ std::vector<TPoint> OpenEnds(const TGraph& graph) {
 
 }  // namespace
 
-bool SearchAreas(const std::vector<TSegment>& segments, TAreaSearch& found, TInterrupt& interrupt) {
+bool SearchAreas(const std::vector<TSegment>& segments, TAreaSearch& found, TInterrupt& interrupt,
+                 bool shapes) {
   found = {};
   TGraph graph;
   if (!Node(segments, graph, interrupt)) return false;
@@ -26,7 +27,7 @@ bool SearchAreas(const std::vector<TSegment>& segments, TAreaSearch& found, TInt
     TTriangulation triangulation;
     if (!triangulation.Build(graph, interrupt)) return false;
     graph = {};
-    result.faces = FacesOf(triangulation);
+    result.faces = FacesOf(triangulation, shapes);
   }
   found = std::move(result);
   return true;

@@ -15,7 +15,8 @@ struct TAreaSearch {
   std::vector<TPoint> openEnds;  // ascending
 };
 
-// False when Esc stopped it; `found` is then empty.
-bool SearchAreas(const std::vector<TSegment>& segments, TAreaSearch& found, TInterrupt& interrupt);
+// False when Esc stopped it; `found` is then empty. Without `shapes` the faces hold only their solids.
+bool SearchAreas(const std::vector<TSegment>& segments, TAreaSearch& found, TInterrupt& interrupt,
+                 bool shapes = true);
 
 }  // namespace areas

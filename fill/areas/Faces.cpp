@@ -16,16 +16,19 @@ constexpr int32_t kOuterFace = -1;
 
 class TFaceReader {
  public:
-  explicit TFaceReader(const TTriangulation& t)
-      : t_(t), tri_(t.Triangles()), face_(tri_.size(), -2), visited_(3 * tri_.size()), paired_(tri_.size()) {}
+  TFaceReader(const TTriangulation& t, bool shapes)
+      : shapes_(shapes),
+        t_(t), tri_(t.Triangles()), face_(tri_.size(), -2), visited_(3 * tri_.size()), paired_(tri_.size()) {}
 
   std::vector<TFace> Read() {
     for (int32_t start = 0; start < static_cast<int32_t>(tri_.size()); ++start)
       if (face_[start] == -2) Flood(start);
     std::vector<TFace> faces(members_.size());
     for (size_t f = 0; f < faces.size(); ++f) {
-      ReadRings(static_cast<int32_t>(f), faces[f]);
-      for (int32_t m : members_[f]) faces[f].triangles.push_back(Corners(m));
+      if (shapes_) {
+        ReadRings(static_cast<int32_t>(f), faces[f]);
+        for (int32_t m : members_[f]) faces[f].triangles.push_back(Corners(m));
+      }
       Pair(static_cast<int32_t>(f), faces[f]);
     }
     return faces;
@@ -129,6 +132,7 @@ class TFaceReader {
     }
   }
 
+  bool shapes_;
   const TTriangulation& t_;
   const std::vector<TTriangle>& tri_;
   std::vector<int32_t> face_;  // each triangle's face, kOuterFace for the outer one
@@ -148,8 +152,8 @@ double TwiceArea(const TRing& ring) {
   return sum;
 }
 
-std::vector<TFace> FacesOf(const TTriangulation& triangulation) {
-  return TFaceReader(triangulation).Read();
+std::vector<TFace> FacesOf(const TTriangulation& triangulation, bool shapes) {
+  return TFaceReader(triangulation, shapes).Read();
 }
 
 }  // namespace areas

@@ -27,7 +27,8 @@ struct TFace {
   std::vector<TSolid> solids;
 };
 
-std::vector<TFace> FacesOf(const TTriangulation& triangulation);
+// Without `shapes`, only the solids: the rings and triangles stay empty.
+std::vector<TFace> FacesOf(const TTriangulation& triangulation, bool shapes = true);
 
 // Twice the signed area of a ring (positive counter-clockwise).
 double TwiceArea(const TRing& ring);
