@@ -88,7 +88,7 @@ std::u16string HexDigit(int32_t n) {
 }
 
 // The design: the client area is 234 wide; the status line has room for two lines.
-constexpr int32_t kPanel1Height = 132;
+constexpr int32_t kPanel1Height = 150;
 constexpr int32_t kStatusHeight = 32;
 constexpr int32_t kPanel2Height = 41;
 
@@ -104,6 +104,7 @@ TForm1::TForm1(widgets::Backend& backend, std::u16string exePath)
                    widgets::TFont{u"ＭＳ ゴシック", 13, widgets::kBlack, widgets::kShiftJisCharset}),
       LabelTarget(Panel1, Box(8, 62, 222, 16), u""),
       CheckBox2(Panel1, Box(8, 82, 177, 17), u"曲線属性化する"),
+      CheckBox3(Panel1, Box(8, 100, 222, 17), u"閉じた領域をすべて塗る (&A)"),
       // along the bottom of Panel1
       LabelM(Panel1, Box(0, kPanel1Height - kStatusHeight, 234, kStatusHeight), u"LabelM", true),
       // along the bottom of the form
@@ -179,6 +180,7 @@ void TForm1::Button1Click() {
   sc1 = CheckBox1.Checked() ? 1 : 0;
   sc2 = SpeedButton1.Font().Color;
   const TFillChoice choice{col, sc1, sc2, CheckBox2.Checked()};
+  AreasChosen = CheckBox3.Checked();
   const auto started = std::chrono::steady_clock::now();
   running_ = true;
   escape_ = false;
@@ -210,10 +212,15 @@ void TForm1::FormClose() {
   JG.reset();
   SaveDatFile();
   pz.clear();
+  Areas = {};
 }
 
 void TForm1::RunFill(const TFillChoice& choice) {
-  Outcome = SearchForFill(*JG, pn, [this] { return FindTriangles(); });
+  if (AreasChosen) {
+    Outcome = SearchAreasForFill(*JG, Areas, [this] { return FindAreas(); });
+  } else {
+    Outcome = SearchForFill(*JG, pn, [this] { return FindTriangles(); });
+  }
   // An OK that found nothing has queued a comment for the host. It is sent as well, but only in answer to a
   // transfer file: without one the host did not start us, and no file is made.
   if (!OKflag() && !FileIsThere(TempFile())) return;
@@ -221,10 +228,13 @@ void TForm1::RunFill(const TFillChoice& choice) {
   percent_ = 0;
   // Formatting the solids is the first half of the writing, saving them the second.
   constexpr int32_t kQueuedShare = 50;
-  if (OKflag()) {
-    QueueFillAnswer(*JG, choice, pn, pz, [this](int32_t queued, int32_t count) {
-      percent_ = Percent(int64_t{queued} * kQueuedShare, int64_t{count} * 100);
-    });
+  const auto queued = [this](int32_t done, int32_t count) {
+    percent_ = Percent(int64_t{done} * kQueuedShare, int64_t{count} * 100);
+  };
+  if (OKflag() && AreasChosen) {
+    QueueAreaFillAnswer(*JG, choice, Areas, queued);
+  } else if (OKflag()) {
+    QueueFillAnswer(*JG, choice, pn, pz, queued);
   }
   WriteAnswer(OKflag() ? kQueuedShare : 0);
 }
@@ -236,6 +246,14 @@ bool TForm1::FindTriangles() {
     percent_ = Percent(searched, lines);
     return !escape_;
   });
+}
+
+// Esc reaches the area fill through the keyboard's state, as it reached the search before it ran on a thread;
+// the status line shows the search without a percentage.
+bool TForm1::FindAreas() {
+  phase_ = TRunPhase::Searching;
+  percent_ = 0;
+  return FindAreasIn(*JG, Areas, false);
 }
 
 void TForm1::WriteAnswer(int32_t fromPercent) {
@@ -290,6 +308,7 @@ std::u16string TForm1::ResultText() const {
   if (written_ == TAnswerWrite::Stopped) return kStopped;
   switch (*Outcome) {
     case TFillOutcome::Found:
+      if (AreasChosen) return AreaSummary(Areas);
       return u"三角形 " + WithThousands(pn) + u" 個を塗りました";
     case TFillOutcome::NoLines:
       return openingStatus_;

@@ -33,6 +33,7 @@ class TForm1 : public widgets::TForm {
   widgets::TSpeedButton SpeedButton1;
   widgets::TLabel LabelTarget;  // where the fills go: the host's current layer group and layer
   widgets::TCheckBox CheckBox2;
+  widgets::TCheckBox CheckBox3;  // every closed area instead of the triangles
   widgets::TLabel LabelM;
   widgets::TPanel Panel2;
   widgets::TButton Button1;
@@ -65,6 +66,8 @@ class TForm1 : public widgets::TForm {
   // fill/TriangleSearch.h (the duplicate test reached through an index that answers as IsNewTriangle does);
   // the form has no copies of its own.
   bool FindTriangles();
+  // The area fill in its place when CheckBox3 was ticked at OK.
+  bool FindAreas();
   // Writes the queued answer, its percentage going on from `fromPercent`; Esc stops it until the answer is in
   // place.
   void WriteAnswer(int32_t fromPercent);
@@ -97,6 +100,8 @@ class TForm1 : public widgets::TForm {
   int32_t sc2 = 0;  // the arbitrary colour
   int32_t pn = 0;
   std::vector<TTriangleField> pz;
+  bool AreasChosen = false;  // CheckBox3 at OK
+  TAreaFillResult Areas;
 
   std::u16string openingStatus_;
   bool colourChosen_ = false;  // a colour was chosen in this run

@@ -322,7 +322,7 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
 // ---- fill
 
 // The answer of the dialog run headless on `source` in a folder of its own: shown, the choice set, OK.
-std::string DialogFillAnswer(const std::string& source, const TFillChoice& choice) {
+std::string DialogFillAnswer(const std::string& source, const TFillChoice& choice, bool areas = false) {
   const std::string dir = MakeTempDir();
   WriteBytes(dir + "/JWC_TEMP.TXT", ReadBytes(source));
   {
@@ -333,6 +333,7 @@ std::string DialogFillAnswer(const std::string& source, const TFillChoice& choic
     form.CheckBox1.SetChecked(choice.sc1 == 1);
     form.SpeedButton1.SetFontColor(choice.sc2);
     form.CheckBox2.SetChecked(choice.curve);
+    form.CheckBox3.SetChecked(areas);
     form.Button1.Click();
   }
   const std::string answer = ReadBytes(dir + "/JWC_TEMP.TXT");
@@ -723,6 +724,41 @@ TEST_F(CliFiles, FillPreviewIsTheAnswerDrawnOverItsFile) {
   solids << '>' << answer.EntSld3N << " solids, colour #";
   EXPECT_NE(svg.find(lines.str()), std::string::npos) << svg;
   EXPECT_NE(svg.find(solids.str()), std::string::npos) << svg;
+}
+
+// A room with a round column, a wall that stops short and a curve's z1 line: the area fill answers as the
+// dialog with its box ticked does, says what it found, and circles the open ends in the picture.
+TEST_F(CliFiles, FillAreasAnswersAsTheDialogDoes) {
+  const std::string room = "lg0\r\nly0\r\n0 0 10 0\r\n10 0 10 8\r\n10 8 0 8\r\n0 8 0 0\r\n"
+                           "ci 3 4 1\r\n6 0 6 5\r\n";
+  struct Case {
+    std::string content;
+    std::vector<std::string> options;
+    TFillChoice choice;
+    int status;
+    std::string summary;
+  };
+  const std::vector<Case> cases = {
+      {room, {"--colour", "4", "--curve"}, TFillChoice{4, 0, 0, true}, kStatusDone,
+       "閉じた領域 2 個、開いた端点 1 個\n"},
+      {room + "z1\r\n0 0 10 8\r\n", {"--rgb", "1,2,3"}, TFillChoice{0, 1, 1 + 2 * 256 + 3 * 65536, false},
+       kStatusDone, "閉じた領域 2 個、開いた端点 1 個\n"},
+      {"lg0\r\nly0\r\n0 0 10 0\r\n10 0 10 10\r\n", {}, TFillChoice{}, kStatusNothingToAnswer,
+       "閉じた領域 0 個、開いた端点 2 個\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    WriteBytes(Path("host.txt"), c.content);
+    std::vector<std::string> args{"fill", "--areas", "-o", Path("answer.txt"), "--preview", Path("p.svg")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Path("host.txt"));
+    const CliRun run = RunTool(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.summary);
+    EXPECT_EQ(ReadBytes(Path("answer.txt")), DialogFillAnswer(Path("host.txt"), c.choice, true));
+    const std::string svg = ReadBytes(Path("p.svg"));
+    EXPECT_EQ(Occurrences(svg, "fill=\"none\" stroke=\"#ff0000\""), c.status == kStatusDone ? 1u : 2u);
+  }
 }
 
 // Over black solids the file's lines are drawn in red, over black and red ones in blue.

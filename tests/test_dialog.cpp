@@ -253,6 +253,26 @@ TEST_F(DialogTest, SettingsAreReadBackWithTheirDefaults) {
   }
 }
 
+// The area fill's box: ticked from a seventh settings line, remembered in it only while ticked (an unticked
+// run writes the six lines of old), and its OK answers with the areas' solids and tells their number.
+TEST_F(DialogTest, AreaFillIsRememberedAndAnswersTheAreas) {
+  Host(Lines({"lg0", "ly0", "lc1", "0 0 4 0", "4 0 4 3", "4 3 0 3", "0 3 0 0", "ci 2 1.5 1"}));
+  Remembered(Settings({"50", "50", "2", "0", "0", "0", "1"}));
+  TForm1& form = Show();
+  EXPECT_TRUE(form.CheckBox3.Checked());
+  form.Button1.Click();
+  EXPECT_EQ(N(form.LabelM.Caption()), "閉じた領域 2 個、開いた端点 0 個");
+  const std::string answer = ReadBytes(TempPath());
+  EXPECT_EQ(answer.rfind(Lines({"lg0", "ly0", "lc2"}), 0), 0u) << answer;
+  EXPECT_NE(answer.find(Comment("閉じた領域 2 個を塗りました（開いた端点 0 個）。")), std::string::npos);
+  EXPECT_EQ(ReadBytes(DatPath()), Settings({"50", "50", "2", "0", "0", "0", "1"}));
+
+  Host(Sample("worked-exchange.txt"));
+  Show().CheckBox3.SetChecked(false);
+  form_->Button2.Click();
+  EXPECT_EQ(ReadBytes(DatPath()), Settings({"50", "50", "2", "0", "0", "0"}));
+}
+
 // A saved position stays when at least 48 x 8 pixels of the title bar lie on a work area; otherwise the
 // dialog opens at 50, 50. The headless title bar is the window's top 24 pixels.
 TEST_F(DialogTest, WindowWithoutAGripOnItsTitleBarIsBroughtBack) {
