@@ -20,6 +20,8 @@ EXPECTED = {
     "user-guide.html": "html",
     "images/fill-before.svg": "svg",
     "images/fill-after.svg": "svg",
+    "images/areas-before.svg": "svg",
+    "images/areas-after.svg": "svg",
     "images/dialog.png": "png",
     "LICENSE.txt": "windows-text",
     "sample/README.txt": "windows-text",

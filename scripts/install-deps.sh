@@ -9,6 +9,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic          # the dialog in an X server, screenshots
   locales                                                          # a Japanese locale for Wine (the dialog's texts)
   librsvg2-bin zip python3 python3-markdown pkg-config            # pictures, the release package, checks
+  python3-shapely                                                  # the area fill's outside check (bench/)
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the user guide's pictures from a bundled sample with vokta-cli, so that they show what the tool really
-# does: the selected lines as the host sends them, and the same lines with the filled triangles of the answer.
+# does: the selected lines as the host sends them, and the same lines with the filled triangles of the answer;
+# then a floor plan before and after the area fill, its open ends circled.
 # Usage: scripts/make-guide-pictures.sh [VOKTA_CLI [OUTPUT_FOLDER]]
 # (default: the native build's vokta-cli, built if missing, and docs/images).
 set -euo pipefail
@@ -9,6 +10,7 @@ cd "$(dirname "$0")/.."
 cli=${1:-build/native/cli/vokta-cli}
 out=${2:-docs/images}
 sample=examples/samples/tin-100-points-cp932.txt
+plan=examples/samples/floor-plan.txt
 fill_colour=150,200,255  # a light arbitrary colour, so that the lines stay visible on the fill
 
 if [ $# -eq 0 ] && [ ! -x "$cli" ]; then
@@ -24,4 +26,7 @@ mkdir -p "$out"
 "$cli" fill --rgb "$fill_colour" --output "$work/answer.txt" "$sample"
 # The answer drawn over the host's lines: the fill half-transparent, the lines on top.
 "$cli" preview --over "$sample" --output "$out/fill-after.svg" "$work/answer.txt"
-echo "Pictures written: $out/fill-before.svg $out/fill-after.svg"
+# The area fill draws its own picture: the answer over the plan's lines, a red circle at each open end.
+"$cli" preview --output "$out/areas-before.svg" "$plan"
+"$cli" fill --areas --rgb "$fill_colour" --output "$work/areas.txt" --preview "$out/areas-after.svg" "$plan" >/dev/null
+echo "Pictures written: $out/fill-before.svg $out/fill-after.svg $out/areas-before.svg $out/areas-after.svg"
