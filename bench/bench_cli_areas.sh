@@ -59,11 +59,16 @@ for count in 25000 50000 100000 200000; do
   previous=$t
 done
 
-if python3 -c "import shapely" 2>/dev/null; then
+# Debian's python3-shapely belongs to the system's interpreter, which another python3 on the path may hide.
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c "import shapely" 2>/dev/null; then python=$candidate; break; fi
+done
+if [[ -n $python ]]; then
   echo "== beside GEOS (shapely)"
   make_surface 300000 "$work/surface300k.txt"
   random_segments 100000 "$work/random100k.txt"
-  python3 "$here/compare_shapely.py" "$cli" "$report" "$work/surface300k.txt" "$work/random100k.txt"
+  "$python" "$here/compare_shapely.py" "$cli" "$report" "$work/surface300k.txt" "$work/random100k.txt"
 else
   echo "(python3-shapely not installed: no comparison with GEOS)"
 fi

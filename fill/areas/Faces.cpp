@@ -143,11 +143,15 @@ class TFaceReader {
 
 }  // namespace
 
+// Measured from the first corner: a tiny face far from the origin keeps its area instead of losing it to
+// the rounding of products of large coordinates.
 double TwiceArea(const TRing& ring) {
+  if (ring.empty()) return 0.0;
+  const TPoint o = ring[0];
   double sum = 0.0;
-  for (size_t i = 0, n = ring.size(); i < n; ++i) {
-    const TPoint a = ring[i], b = ring[(i + 1) % n];
-    sum += a.x * b.y - a.y * b.x;
+  for (size_t i = 1; i + 1 < ring.size(); ++i) {
+    const TPoint a = ring[i], b = ring[i + 1];
+    sum += (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
   }
   return sum;
 }

@@ -30,7 +30,7 @@ struct TFace {
 // Without `shapes`, only the solids: the rings and triangles stay empty.
 std::vector<TFace> FacesOf(const TTriangulation& triangulation, bool shapes = true);
 
-// Twice the signed area of a ring (positive counter-clockwise).
+// Twice the signed area of a ring (positive counter-clockwise), measured from its first corner.
 double TwiceArea(const TRing& ring);
 
 }  // namespace areas

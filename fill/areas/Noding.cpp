@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
+#include "fill/AtOnce.h"
 #include "util/MyFunc.h"
 
 namespace areas {
@@ -43,6 +45,24 @@ struct TCell {
 
 TCell CellOf(TPoint p) {
   return {std::floor(p.x / kPointTolerance), std::floor(p.y / kPointTolerance)};
+}
+
+// Large arrays are sorted in two halves at once, then merged: the sort is the largest part of clustering the
+// points of a large drawing.
+template <class T>
+void SortOnTwoThreads(std::vector<T>& items) {
+  constexpr size_t kWorthASecondThread = size_t{1} << 16;
+  const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
+  AtOnce(items.size() >= kWorthASecondThread && std::thread::hardware_concurrency() > 1,
+         [&] {
+           std::sort(middle, items.end());
+           return true;
+         },
+         [&] {
+           std::sort(items.begin(), middle);
+           return true;
+         });
+  std::inplace_merge(items.begin(), middle, items.end());
 }
 
 // A point filed by the cell it lies in, kept with its place in the input.
@@ -93,7 +113,7 @@ void JoinNeighbours(const std::vector<TFiled>& filed, TUnionFind& sets) {
 TClusters Cluster(const std::vector<TPoint>& points) {
   std::vector<TFiled> filed(points.size());
   for (size_t i = 0; i < points.size(); ++i) filed[i] = {CellOf(points[i]), points[i], static_cast<int32_t>(i)};
-  std::sort(filed.begin(), filed.end());
+  SortOnTwoThreads(filed);
   // Equal points once: crowds of copies (a wall drawn ten times, lines through one point) cost no more.
   std::vector<int32_t> distinctOf(filed.size());
   std::vector<TFiled> distinct;
