@@ -439,6 +439,11 @@ TEST_F(CliFiles, InterruptedRunsLeaveTheFileOrAnswerLikeTheDialog) {
   ExpectOneMessage(run, "interrupted");
   EXPECT_EQ(ReadBytes(file), DialogFillAnswer(Sample("worked-exchange.txt"), TFillChoice{}));
   EXPECT_EQ(ReadBytes(file).rfind("h#[ESC]", 0), 0u);
+  const std::string areas = Copy("floor-plan.txt");
+  run = RunTool({"fill", "--areas", areas});
+  EXPECT_EQ(run.status, kStatusNothingToAnswer);
+  ExpectOneMessage(run, "interrupted");
+  EXPECT_EQ(ReadBytes(areas).rfind("h#[ESC]", 0), 0u);
 
   const std::string drawing = Copy("every-kind-utf16le.txt");
   run = RunTool({"attributes", drawing});

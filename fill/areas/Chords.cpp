@@ -9,7 +9,7 @@ namespace {
 
 constexpr int64_t kChordsPerCurve = 4096;
 constexpr int64_t kFixedChords = int64_t{1} << 18;
-constexpr int64_t kChordsPerCurveInBudget = 64;
+constexpr int64_t kChordsPerCurveInBudget = 3;  // the least a closed curve needs
 
 double Radians(double degrees) {
   return degrees * (std::numbers::pi / 180.0);

@@ -15,7 +15,7 @@ state=$root/build/e2e
 sample=$root/examples/samples/tin-100-points-cp932.txt
 # The dialog's client area at 96 DPI.
 client_w=234
-client_h=173
+client_h=191  # with the area fill's check box
 # shellcheck source=wine-session.sh
 source "$root/tests/e2e/wine-session.sh"
 
@@ -43,7 +43,7 @@ folder() {
 }
 # What the library answers natively to FILE with the given fill options.
 reference_for() {
-  "$cli" fill "${@:2}" --output "$state/reference.txt" "$1" || true
+  "$cli" fill "${@:2}" --output "$state/reference.txt" "$1" >/dev/null || true
   cat "$state/reference.txt"
 }
 reference() { reference_for "$sample" "$@"; }
@@ -172,6 +172,21 @@ id=$(vokta_dialog) || die "the dialog did not appear"
 vokta_keys "$id" Return
 check "the run ends" vokta_wait_exit
 check "the answer has the saved colour and curve option" same <(reference --colour 4 --curve) "$dir/JWC_TEMP.TXT"
+
+echo "The area fill: Alt+A, then Enter"
+dir=$(folder areas)
+vokta_start "$dir"
+id=$(vokta_dialog) || die "the dialog did not appear"
+vokta_keys "$id" alt+a Return
+check "the run ends" vokta_wait_exit
+check "the answer is the area fill's, byte for byte" same <(reference --areas) "$dir/JWC_TEMP.TXT"
+check "the ticked area fill is saved as a seventh line" same <(settings 50 50 0 0 0 0 1) "$dir/vokta.dat"
+cp "$sample" "$dir/JWC_TEMP.TXT"
+vokta_start "$dir"
+id=$(vokta_dialog) || die "the dialog did not appear"
+vokta_keys "$id" alt+a Escape  # untick, cancel
+check "the run ends" vokta_wait_exit
+check "unticked, the settings are six lines again" same <(settings 50 50 0 0 0 0) "$dir/vokta.dat"
 
 echo "The colour button, by mouse and by Alt+C; the status line tells its key and what a chosen colour needs"
 dir=$(folder colour)
