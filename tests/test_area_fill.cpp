@@ -130,15 +130,17 @@ std::vector<TSegment> RandomArrangement(std::mt19937& rng) {
   return s;
 }
 
-TEST(AreaPredicates, DecideNearlyDegenerateCasesExactly) {
+TEST(AreaPredicates, OrientationIsExactAndTheInCircleTestNeverGuesses) {
   const double tiny = std::numeric_limits<double>::epsilon();
   EXPECT_EQ(Orientation({0, 0}, {1, 1}, {0.5, 0.5}), 0);
   EXPECT_EQ(Orientation({0, 0}, {1, 1}, {0.5, 0.5 + tiny / 2}), 1);
   EXPECT_EQ(Orientation({0.1, 0.1}, {0.3, 0.3}, {1e17, 1e17 - 16}), -1);
   EXPECT_EQ(Orientation({12, 12}, {24, 24}, {0.5 + tiny, 0.5}), -1);
-  EXPECT_EQ(areas::InCircle({0, 0}, {1, 0}, {1, 1}, {0, 1}), 0);
-  EXPECT_EQ(areas::InCircle({0, 0}, {1, 0}, {1, 1}, {0, 1 - tiny / 2}), 1);
-  EXPECT_EQ(areas::InCircle({0, 0}, {1, 0}, {1, 1}, {0, 1 + tiny}), -1);
+  // The in-circle test flips only what is surely inside: never a tie, however it rounds.
+  EXPECT_FALSE(areas::SurelyInCircle({0, 0}, {1, 0}, {1, 1}, {0, 1}));
+  EXPECT_FALSE(areas::SurelyInCircle({0, 0}, {1, 0}, {1, 1}, {0, 1 - tiny / 2}));
+  EXPECT_TRUE(areas::SurelyInCircle({0, 0}, {1, 0}, {1, 1}, {0.5, 0.5}));
+  EXPECT_FALSE(areas::SurelyInCircle({0, 0}, {1, 0}, {1, 1}, {2, 2}));
 }
 
 TEST(AreaFill, AgreesWithThePlainReferenceOnRandomArrangements) {

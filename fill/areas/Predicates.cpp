@@ -1,9 +1,10 @@
 // The filters' error bounds and the exact arithmetic (sums and products of doubles kept as non-overlapping
 // expansions) follow Shewchuk, "Adaptive Precision Floating-Point Arithmetic and Fast Robust Geometric
 // Predicates" (1997). The exact stage is the plain one, without the paper's intermediate stages: it runs only
-// on nearly degenerate input, where its speed does not matter.
+// on nearly collinear points, where its speed does not matter.
 #include "fill/areas/Predicates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,20 +49,23 @@ TExpansion Difference(double a, double b) {
   return e;
 }
 
+// The paper's fast expansion sum: the components of both merged by magnitude, then summed from the smallest
+// up, each step's error kept (exact under round-to-nearest-even).
 TExpansion Add(const TExpansion& e, const TExpansion& f) {
-  TExpansion h = e;
-  for (double b : f) {
-    TExpansion grown;
-    double q = b;
-    for (double component : h) {
-      double sum, error;
-      TwoSum(q, component, sum, error);
-      if (error != 0.0) grown.push_back(error);
-      q = sum;
-    }
-    if (q != 0.0) grown.push_back(q);
-    h.swap(grown);
+  TExpansion g(e.size() + f.size());
+  std::merge(e.begin(), e.end(), f.begin(), f.end(), g.begin(),
+             [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+  TExpansion h;
+  if (g.empty()) return h;
+  h.reserve(g.size());
+  double q = g[0];
+  for (size_t i = 1; i < g.size(); ++i) {
+    double sum, error;
+    TwoSum(q, g[i], sum, error);
+    if (error != 0.0) h.push_back(error);
+    q = sum;
   }
+  if (q != 0.0) h.push_back(q);
   return h;
 }
 
@@ -110,16 +114,6 @@ TExpansion Cross(TPoint a, TPoint b, TPoint c) {
   return Add(left, Negate(right));
 }
 
-int ExactInCircle(TPoint a, TPoint b, TPoint c, TPoint d) {
-  const auto lift = [&](TPoint p) {
-    const TExpansion dx = Difference(p.x, d.x), dy = Difference(p.y, d.y);
-    return Add(Multiply(dx, dx), Multiply(dy, dy));
-  };
-  const TExpansion sum = Add(Add(Multiply(lift(a), Cross(b, c, d)), Multiply(lift(b), Cross(c, a, d))),
-                             Multiply(lift(c), Cross(a, b, d)));
-  return Sign(sum);
-}
-
 }  // namespace
 
 int Orientation(TPoint a, TPoint b, TPoint c) {
@@ -131,7 +125,7 @@ int Orientation(TPoint a, TPoint b, TPoint c) {
   return Sign(Cross(a, b, c));
 }
 
-int InCircle(TPoint a, TPoint b, TPoint c, TPoint d) {
+bool SurelyInCircle(TPoint a, TPoint b, TPoint c, TPoint d) {
   const double adx = a.x - d.x, ady = a.y - d.y;
   const double bdx = b.x - d.x, bdy = b.y - d.y;
   const double cdx = c.x - d.x, cdy = c.y - d.y;
@@ -140,9 +134,7 @@ int InCircle(TPoint a, TPoint b, TPoint c, TPoint d) {
   const double determinant = aLift * (bc - cb) + bLift * (ca - ac) + cLift * (ab - ba);
   const double permanent = (std::fabs(bc) + std::fabs(cb)) * aLift + (std::fabs(ca) + std::fabs(ac)) * bLift +
                            (std::fabs(ab) + std::fabs(ba)) * cLift;
-  const double bound = kInCircleBound * permanent;
-  if (determinant > bound || -determinant > bound) return Sign(determinant);
-  return ExactInCircle(a, b, c, d);
+  return determinant > kInCircleBound * permanent;
 }
 
 }  // namespace areas

@@ -186,7 +186,7 @@ void TTriangulation::Legalize(std::vector<TSide>& pending) {
     const int32_t u = t.neighbour[s.side];
     if (u < 0 || t.fixed[s.side]) continue;
     const int32_t d = triangles_[u].corner[Across(u, s.triangle)];
-    if (InCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d]) <= 0) continue;
+    if (!SurelyInCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d])) continue;
     Flip(s.triangle, s.side);
     pending.push_back({s.triangle, 0});
     pending.push_back({u, 2});
@@ -320,7 +320,7 @@ void TTriangulation::MakeDelaunay(int32_t a, int32_t b, std::vector<TEdge>& made
       const int32_t u = t.neighbour[s.side];
       if (u < 0 || t.fixed[s.side]) continue;
       const int32_t p = t.corner[s.side], d = triangles_[u].corner[Across(u, s.triangle)];
-      if (InCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d]) <= 0) continue;
+      if (!SurelyInCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d])) continue;
       Flip(s.triangle, s.side);
       e = {p, d};
       flipped = true;
