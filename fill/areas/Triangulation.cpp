@@ -67,7 +67,9 @@ void TTriangulation::Enclose(const std::vector<TPoint>& vertices) {
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-  const double far = 64 * std::max({x1 - x0, y1 - y0, 1.0});
+  // Far enough that the corners stand apart from the drawing in the last bits too: a small drawing at
+  // coordinates of 1e22 would otherwise get corners that round onto it.
+  const double far = 64 * std::max({x1 - x0, y1 - y0, 1.0, std::fabs(cx) * 0x1p-40, std::fabs(cy) * 0x1p-40});
   points_ = vertices;
   realVertices_ = static_cast<int32_t>(vertices.size());
   points_.push_back({cx - 3 * far, cy - 3 * far});
@@ -77,7 +79,8 @@ void TTriangulation::Enclose(const std::vector<TPoint>& vertices) {
   triangles_.clear();
   triangles_.reserve(2 * points_.size());
   triangles_.push_back({{a, a + 1, a + 2}, {-1, -1, -1}, {false, false, false}});
-  around_.assign(points_.size(), 0);
+  around_.assign(points_.size(), kNotInserted);
+  around_[a] = around_[a + 1] = around_[a + 2] = 0;
 }
 
 // A walk that crosses a side only towards p, entering each triangle's sides in a varying order so that it
@@ -139,6 +142,7 @@ void TTriangulation::InsertInside(int32_t t, int32_t p) {
 void TTriangulation::InsertOnSide(int32_t t, int i, int32_t p) {
   const TTriangle old = triangles_[t];
   const int32_t u = old.neighbour[i];
+  if (u < 0) return;  // on the far corners' hull: cannot happen while they enclose everything; left out
   const int j = Across(u, t);
   const TTriangle oldU = triangles_[u];
   const int32_t a = old.corner[i], b = old.corner[Next(i)], c = old.corner[Previous(i)], d = oldU.corner[j];
@@ -330,6 +334,7 @@ void TTriangulation::MakeDelaunay(int32_t a, int32_t b, std::vector<TEdge>& made
 }
 
 bool TTriangulation::Constrain(int32_t a0, int32_t b0, TInterrupt& interrupt) {
+  if (around_[a0] == kNotInserted || around_[b0] == kNotInserted) return true;
   std::vector<TEdge> work{{a0, b0}};
   while (!work.empty()) {
     const auto [a, b] = work.back();
@@ -362,7 +367,7 @@ bool TTriangulation::Build(const TGraph& graph, TInterrupt& interrupt) {
   for (int32_t v : HilbertOrder(graph.vertices)) {
     if (interrupt.Pressed()) return false;
     Insert(v, last);
-    last = around_[v];
+    if (around_[v] != kNotInserted) last = around_[v];
   }
   for (const auto& [a, b] : graph.edges) {
     if (interrupt.Pressed()) return false;

@@ -57,7 +57,8 @@ class TTriangulation {
 
   std::vector<TPoint> points_;
   std::vector<TTriangle> triangles_;
-  std::vector<int32_t> around_;  // a triangle at each vertex
+  static constexpr int32_t kNotInserted = -1;
+  std::vector<int32_t> around_;  // a triangle at each vertex, or kNotInserted
   int32_t realVertices_ = 0;
   uint64_t random_ = 0x9e3779b97f4a7c15u;
 };
