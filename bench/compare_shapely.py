@@ -7,7 +7,9 @@ the faces compared one by one as an independent check.
 For each transfer file (scales 1, its lines as four numbers each): the wall time of `vokta-cli fill --areas`
 (the whole process: reading, the area fill, the answer), of vokta-area-report, and of shapely's
 unary_union + polygonize on the lines already in memory; then whether both find the same number of faces
-with the same areas (each to 1e-5 of itself: the report prints six digits). Exit status 1 when they differ.
+with the same areas, each to 1e-5 of itself (the report prints six digits) or to 1e-9 square units: slivers
+between nearly parallel lines move by that much with the rounding of their crossing points, which the two
+compute differently. Exit status 1 when they differ.
 """
 import subprocess
 import sys
@@ -53,13 +55,15 @@ def compare(cli, report, path):
     areas, report_time = timed(lambda: our_areas(report, path))
     faces, geos = timed(lambda: list(polygonize(unary_union(MultiLineString(lines)))))
     theirs = sorted(p.area for p in faces)
-    same = len(areas) == len(theirs) and all(abs(a - b) <= 1e-5 * max(abs(a), abs(b)) for a, b in zip(areas, theirs))
+    slivers = sum(1 for a, b in zip(areas, theirs) if abs(a - b) > 1e-5 * max(abs(a), abs(b)))
+    same = len(areas) == len(theirs) and all(abs(a - b) <= 1e-5 * max(abs(a), abs(b)) + 1e-9
+                                             for a, b in zip(areas, theirs))
     print(f"== {path}: {len(lines)} lines")
     print(f"vokta-cli fill --areas   {ours:8.3f} s  (whole process)   {len(areas)} areas")
     print(f"vokta-area-report        {report_time:8.3f} s  (whole process)")
     print(f"shapely node+polygonize  {geos:8.3f} s  (lines in memory)  {len(theirs)} faces")
     print(f"GEOS / vokta-cli         {geos / ours:8.1f}x")
-    print("faces agree" if same else "FACES DIFFER")
+    print(("faces agree" if same else "FACES DIFFER") + f" ({slivers} slivers agree only to 1e-9 square units)")
     return same
 
 
