@@ -30,8 +30,8 @@ void TForm1::OpenDatFile() {
 }
 
 void TForm1::SaveDatFile() {
-  const std::u16string lines[] = {IntToText(Left()), IntToText(Top()),    IntToText(col),
-                                  IntToText(sc1),    IntToText(sc2),    BoolToText(CheckBox2.Checked()),
+  const std::u16string lines[] = {IntToText(Left()), IntToText(Top()), IntToText(col),
+                                  IntToText(sc1),    IntToText(sc2),   BoolToText(CheckBox2.Checked()),
                                   BoolToText(true)};
   const size_t count = CheckBox3.Checked() ? std::size(lines) : std::size(lines) - 1;
   if (!platform::SaveTextFile(DatFile, lines, count, platform::TextEncoding::Utf8Bom) &&

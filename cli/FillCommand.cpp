@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "cli/PreviewShapes.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/PreviewShapes.h"
 #include "cli/ProcessEnd.h"
 #include "cli/Svg.h"
 #include "cli/TransferFile.h"
@@ -22,18 +22,18 @@ constexpr int32_t kLastListColour = kColorListSize - 1;
 const std::string kListRange = "0.." + std::to_string(kLastListColour);
 
 constexpr const char* kHelpStart =
-    "Usage: vokta-cli fill [--areas] [--colour INDEX | --rgb R,G,B] [--curve] [-o PATH] [--preview PATH.svg]\n"
-    "                      [FILE]\n"
+    "Usage: vokta-cli fill [--areas] [--colour INDEX | --rgb R,G,B] [--curve] [-o PATH]\n"
+    "                      [--preview PATH.svg] [FILE]\n"
     "\n"
     "Fills every triangle formed by three line entities of FILE that meet end to end, and answers the host\n"
     "exactly as the fill dialog does after OK: the current layer group and layer, the colour, and one\n"
     "three-point solid per triangle.\n"
     "\n"
     "  --areas         fill every closed area of the lines, circles and arcs instead (the dialog's\n"
-    "                  \"閉じた領域をすべて塗る\"): lines are split where they cross, touch or overlap, islands\n"
-    "                  stay out of the area round them and are filled too; each area goes as solids that\n"
-    "                  tile it, and a comment gives the number of areas and of open ends (end points that\n"
-    "                  touch nothing); --preview circles each open end in red\n";
+    "                  \"閉じた領域をすべて塗る\"): lines are split where they cross, touch or overlap;\n"
+    "                  islands stay out of the area round them and are filled too; each area goes as\n"
+    "                  solids that tile it, and a comment gives the number of areas and of open ends\n"
+    "                  (end points that touch nothing); --preview circles each open end in red\n";
 
 constexpr const char* kHelpEnd =
     "  --rgb R,G,B     an arbitrary colour instead, each component 0..255\n"

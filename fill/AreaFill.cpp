@@ -7,7 +7,8 @@
 
 namespace {
 
-// The rule of the triangle search: "z1"/"z3" entities and those of a layer group without a scale take no part.
+// The rule of the triangle search: "z1"/"z3" entities and those of a layer group without a scale take no
+// part.
 bool Eligible(const TJwwEntAttr& a) {
   return (a.Attr & 5) == 0 && a.LGrp >= 0 && a.LGrp < 16;
 }

@@ -28,9 +28,9 @@ struct TAreaSolid {
 
 struct TAreaFillResult {
   int32_t areaCount = 0;
-  std::vector<TFillArea> areas;     // empty when only the solids were asked for
-  std::vector<TAreaSolid> solids;   // the areas' triangles, neighbours paired where convex
-  std::vector<T1pField> openEnds;   // end points that touch no other line or curve
+  std::vector<TFillArea> areas;    // empty when only the solids were asked for
+  std::vector<TAreaSolid> solids;  // the areas' triangles, neighbours paired where convex
+  std::vector<T1pField> openEnds;  // end points that touch no other line or curve
 };
 
 // Fills `result` (emptied first). Returns false when Esc was held; `result` is then empty. The same lines in

@@ -3,10 +3,11 @@
 // counter-clockwise and is convex, no two solids overlap, and the same segments in the reverse order and
 // direction give the same faces.
 //
-// Each record of five bytes is one segment: a kind byte, then four coordinates on a grid of halves (crossings,
-// T's, overlaps and copies are common there). The kind's low bits move the first end point within or just
-// beyond the same-point rule, make the segment a circle or arc of the area fill's chords, or, with the high
-// bit, read the four coordinates as raw doubles from the next 32 bytes (not-a-number, infinities, 1e300).
+// Each record of five bytes is one segment: a kind byte, then four coordinates on a grid of halves
+// (crossings, T's, overlaps and copies are common there). The kind's low bits move the first end point within
+// or just beyond the same-point rule, make the segment a circle or arc of the area fill's chords, or, with
+// the high bit, read the four coordinates as raw doubles from the next 32 bytes (not-a-number, infinities,
+// 1e300).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

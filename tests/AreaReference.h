@@ -70,7 +70,8 @@ inline Graph Node(std::vector<TSegment> segments) {
   };
   for (size_t i = 0; i < all.size(); ++i)
     for (size_t j = i + 1; j < all.size(); ++j)
-      if (SamePoint(all[i].x, all[i].y, all[j].x, all[j].y)) root[find(static_cast<int>(j))] = find(static_cast<int>(i));
+      if (SamePoint(all[i].x, all[i].y, all[j].x, all[j].y))
+        root[find(static_cast<int>(j))] = find(static_cast<int>(i));
   Graph g;
   std::map<int, int> id;
   std::vector<int> idOf(all.size());

@@ -110,8 +110,10 @@ std::vector<TSegment> RandomArrangement(std::mt19937& rng) {
   for (int i = 0; i < lines; ++i) s.push_back({{coordinate(), coordinate()}, {coordinate(), coordinate()}});
   for (int r = static_cast<int>(rng() % 3); r > 0; --r) {
     const double x0 = coordinate(), y0 = coordinate(), x1 = x0 + 1 + rng() % 4, y1 = y0 + 1 + rng() % 4;
-    for (auto [a, b] : {std::pair<TPoint, TPoint>{{x0, y0}, {x1, y0}}, {{x1, y0}, {x1, y1}},
-                        {{x1, y1}, {x0, y1}}, {{x0, y1}, {x0, y0}}})
+    for (auto [a, b] : {std::pair<TPoint, TPoint>{{x0, y0}, {x1, y0}},
+                        {{x1, y0}, {x1, y1}},
+                        {{x1, y1}, {x0, y1}},
+                        {{x0, y1}, {x0, y0}}})
       s.push_back({a, b});
   }
   if (rng() % 3 == 0) {
@@ -215,9 +217,9 @@ TEST(AreaFill, FillsAFloorPlanWithItsColumnAsAnIsland) {
   }
   std::sort(nets.begin(), nets.end());
   EXPECT_NEAR(nets[0], std::numbers::pi, 2 * std::numbers::pi * 0.005);  // the column, filled too
-  EXPECT_NEAR(nets[1], 40.0, 1e-9);                   // the room beside it
-  EXPECT_NEAR(nets[2], 60.0 - nets[0], 1e-9);         // the room round it
-  EXPECT_EQ(r.openEnds.size(), 9u);                   // eight wall ends past the corners and the stub's
+  EXPECT_NEAR(nets[1], 40.0, 1e-9);                                      // the room beside it
+  EXPECT_NEAR(nets[2], 60.0 - nets[0], 1e-9);                            // the room round it
+  EXPECT_EQ(r.openEnds.size(), 9u);  // eight wall ends past the corners and the stub's
 }
 
 TEST(AreaFill, ClosesACurveWithALineAndIgnoresZ1Lines) {
@@ -286,8 +288,8 @@ TEST(AreaFill, ThousandsOfLinesThroughOnePointMeetThere) {
     const double t = std::numbers::pi * i / 2000;
     AddLine(jg, 40 * std::cos(t), 40 * std::sin(t), -40 * std::cos(t), -40 * std::sin(t));
   }
-  for (auto [x1, y1, x2, y2] : {std::array<double, 4>{-50, -50, 50, -50}, {50, -50, 50, 50}, {50, 50, -50, 50},
-                                {-50, 50, -50, -50}})
+  for (auto [x1, y1, x2, y2] :
+       {std::array<double, 4>{-50, -50, 50, -50}, {50, -50, 50, 50}, {50, 50, -50, 50}, {-50, 50, -50, -50}})
     AddLine(jg, x1, y1, x2, y2);
   const TAreaFillResult r = Fill(jg);
   EXPECT_EQ(r.areas.size(), 1u);  // the spokes end short of the square: open ends, no wedge closes

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   TAreaFillResult found;
   if (!FindAreasIn(jg, found)) return 1;  // Esc
   for (const TFillArea& area : found.areas) {
-    double size = Area(area.outer);                               // counter-clockwise: positive
+    double size = Area(area.outer);                                // counter-clockwise: positive
     for (const auto& island : area.islands) size += Area(island);  // clockwise: negative
     std::printf("area %.6g with %zu islands in %zu triangles\n", size, area.islands.size(),
                 area.triangles.size());

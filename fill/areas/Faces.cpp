@@ -5,20 +5,17 @@
 namespace areas {
 namespace {
 
-int Next(int i) {
-  return i == 2 ? 0 : i + 1;
-}
-int Previous(int i) {
-  return i == 0 ? 2 : i - 1;
-}
-
 constexpr int32_t kOuterFace = -1;
 
 class TFaceReader {
  public:
   TFaceReader(const TTriangulation& t, bool shapes)
       : shapes_(shapes),
-        t_(t), tri_(t.Triangles()), face_(tri_.size(), -2), visited_(3 * tri_.size()), paired_(tri_.size()) {}
+        t_(t),
+        tri_(t.Triangles()),
+        face_(tri_.size(), -2),
+        visited_(3 * tri_.size()),
+        paired_(tri_.size()) {}
 
   std::vector<TFace> Read() {
     for (int32_t start = 0; start < static_cast<int32_t>(tri_.size()); ++start)

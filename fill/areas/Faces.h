@@ -15,8 +15,8 @@ namespace areas {
 using TRing = std::vector<TPoint>;
 
 struct TFace {
-  TRing outer;                  // counter-clockwise
-  std::vector<TRing> islands;   // clockwise
+  TRing outer;                                   // counter-clockwise
+  std::vector<TRing> islands;                    // clockwise
   std::vector<std::array<TPoint, 3>> triangles;  // counter-clockwise; they tile the face
   // The solids that the host gets: the triangles, two neighbours made one where their quadrilateral is
   // convex. corners 3 or 4, counter-clockwise.

@@ -18,7 +18,6 @@ class TInterrupt {
     stopped_ = EscapePressed();
     return stopped_;
   }
-  bool Stopped() const { return stopped_; }
 
  private:
   static constexpr int64_t kWorkPerPoll = 1 << 14;

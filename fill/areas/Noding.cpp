@@ -53,15 +53,16 @@ template <class T>
 void SortOnTwoThreads(std::vector<T>& items) {
   constexpr size_t kWorthASecondThread = size_t{1} << 16;
   const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
-  AtOnce(items.size() >= kWorthASecondThread && std::thread::hardware_concurrency() > 1,
-         [&] {
-           std::sort(middle, items.end());
-           return true;
-         },
-         [&] {
-           std::sort(items.begin(), middle);
-           return true;
-         });
+  AtOnce(
+      items.size() >= kWorthASecondThread && std::thread::hardware_concurrency() > 1,
+      [&] {
+        std::sort(middle, items.end());
+        return true;
+      },
+      [&] {
+        std::sort(items.begin(), middle);
+        return true;
+      });
   std::inplace_merge(items.begin(), middle, items.end());
 }
 
@@ -112,7 +113,8 @@ void JoinNeighbours(const std::vector<TFiled>& filed, TUnionFind& sets) {
 
 TClusters Cluster(const std::vector<TPoint>& points) {
   std::vector<TFiled> filed(points.size());
-  for (size_t i = 0; i < points.size(); ++i) filed[i] = {CellOf(points[i]), points[i], static_cast<int32_t>(i)};
+  for (size_t i = 0; i < points.size(); ++i)
+    filed[i] = {CellOf(points[i]), points[i], static_cast<int32_t>(i)};
   SortOnTwoThreads(filed);
   // Equal points once: crowds of copies (a wall drawn ten times, lines through one point) cost no more.
   std::vector<int32_t> distinctOf(filed.size());
@@ -142,8 +144,7 @@ TClusters Cluster(const std::vector<TPoint>& points) {
     clusters.representatives.push_back(p);
   }
   clusters.ids.resize(points.size());
-  for (size_t i = 0; i < filed.size(); ++i)
-    clusters.ids[filed[i].index] = number[sets.Find(distinctOf[i])];
+  for (size_t i = 0; i < filed.size(); ++i) clusters.ids[filed[i].index] = number[sets.Find(distinctOf[i])];
   return clusters;
 }
 
@@ -168,7 +169,8 @@ struct TSplit {
 class TSplitter {
  public:
   // Only pairs with a `changed` edge among them are tested.
-  TSplitter(const std::vector<TPoint>& vertices, const std::vector<TEdge>& edges, const std::vector<bool>& changed)
+  TSplitter(const std::vector<TPoint>& vertices, const std::vector<TEdge>& edges,
+            const std::vector<bool>& changed)
       : v_(vertices), edges_(edges), changed_(changed), vertexCount_(static_cast<int32_t>(vertices.size())) {
     boxes_.reserve(edges.size());
     for (const TEdge& e : edges) {
@@ -181,7 +183,9 @@ class TSplitter {
   bool Run(TInterrupt& interrupt);
   const std::vector<TSplit>& Splits() const { return splits_; }
   const std::vector<TPoint>& Crossings() const { return crossings_; }
-  TPoint PointOf(int32_t index) const { return index < vertexCount_ ? v_[index] : crossings_[index - vertexCount_]; }
+  TPoint PointOf(int32_t index) const {
+    return index < vertexCount_ ? v_[index] : crossings_[index - vertexCount_];
+  }
 
  private:
   void Test(int32_t i, int32_t j);
@@ -205,11 +209,13 @@ class TGrid {
  public:
   TGrid(const std::vector<TPoint>& v, const std::vector<TEdge>& edges) : v_(v), edges_(edges) {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const TPoint& p : v) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    for (const TPoint& p : v)
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     origin_ = {x0 - 2 * kPointTolerance, y0 - 2 * kPointTolerance};
     const double w = x1 - origin_.x + 2 * kPointTolerance, h = y1 - origin_.y + 2 * kPointTolerance;
     const double n = static_cast<double>(edges.size()) / 2 + 1;
-    cell_ = std::max({std::sqrt(w * h / n), std::max(w, h) / n, w / (kMaxSide - 1), h / (kMaxSide - 1), 1e-300});
+    cell_ =
+        std::max({std::sqrt(w * h / n), std::max(w, h) / n, w / (kMaxSide - 1), h / (kMaxSide - 1), 1e-300});
     const size_t entryLimit = 32 * edges.size() + (1u << 20);
     for (;;) {
       columns_ = Index(w) + 1;
@@ -242,7 +248,8 @@ class TGrid {
         const double u = xAt(low), w = xAt(high);
         xa = std::max(xa, std::min(u, w)), xb = std::min(xb, std::max(u, w));
       }
-      const int64_t c0 = Index(xa - margin - origin_.x, columns_), c1 = Index(xb + margin - origin_.x, columns_);
+      const int64_t c0 = Index(xa - margin - origin_.x, columns_),
+                    c1 = Index(xb + margin - origin_.x, columns_);
       for (int64_t c = c0; c <= c1; ++c) visit(r * columns_ + c);
     }
   }
@@ -328,8 +335,10 @@ void TSplitter::AddCrossing(int32_t i, int32_t j) {
   const TBox& bj = boxes_[j];
   TPoint x{a.x + t * ax, a.y + t * ay};
   // Not std::clamp: after rounding the bounds may cross by a unit in the last place.
-  x.x = std::max(std::max(bi.x0, bj.x0) + kPointTolerance, std::min(std::min(bi.x1, bj.x1) - kPointTolerance, x.x));
-  x.y = std::max(std::max(bi.y0, bj.y0) + kPointTolerance, std::min(std::min(bi.y1, bj.y1) - kPointTolerance, x.y));
+  x.x = std::max(std::max(bi.x0, bj.x0) + kPointTolerance,
+                 std::min(std::min(bi.x1, bj.x1) - kPointTolerance, x.x));
+  x.y = std::max(std::max(bi.y0, bj.y0) + kPointTolerance,
+                 std::min(std::min(bi.y1, bj.y1) - kPointTolerance, x.y));
   const int32_t index = vertexCount_ + static_cast<int32_t>(crossings_.size());
   crossings_.push_back(x);
   splits_.push_back({i, index});
@@ -392,8 +401,9 @@ std::vector<TEdge> EdgesOf(const std::vector<TSegment>& segments, TClusters& clu
 template <class Emit>
 void CutEdges(const TSplitter& splitter, const std::vector<TEdge>& edges, std::vector<TSplit> splits,
               Emit emit) {
-  std::sort(splits.begin(), splits.end(),
-            [](const TSplit& a, const TSplit& b) { return a.edge < b.edge || (a.edge == b.edge && a.point < b.point); });
+  std::sort(splits.begin(), splits.end(), [](const TSplit& a, const TSplit& b) {
+    return a.edge < b.edge || (a.edge == b.edge && a.point < b.point);
+  });
   std::vector<std::pair<double, int32_t>> along;
   size_t next = 0;
   for (int32_t e = 0; e < static_cast<int32_t>(edges.size()); ++e) {
@@ -408,7 +418,8 @@ void CutEdges(const TSplitter& splitter, const std::vector<TEdge>& edges, std::v
       return (q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y);
     };
     along.assign({{key(u), u}, {key(v), v}});
-    for (; next < splits.size() && splits[next].edge == e; ++next) along.emplace_back(key(splits[next].point), splits[next].point);
+    for (; next < splits.size() && splits[next].edge == e; ++next)
+      along.emplace_back(key(splits[next].point), splits[next].point);
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end()), along.end());
     for (size_t k = 1; k < along.size(); ++k) emit(along[k - 1].second, along[k].second, true);
@@ -458,7 +469,8 @@ bool Node(const std::vector<TSegment>& segments, TGraph& graph, TInterrupt& inte
     CutEdges(splitter, edges, splitter.Splits(), [&](int32_t u, int32_t v, bool cut) {
       const int32_t a = merged.ids[u], b = merged.ids[v];
       if (a == b) return;
-      const bool moved = !(merged.representatives[a] == points[u]) || !(merged.representatives[b] == points[v]);
+      const bool moved =
+          !(merged.representatives[a] == points[u]) || !(merged.representatives[b] == points[v]);
       pieces.push_back({{std::min(a, b), std::max(a, b)}, cut || moved});
     });
     std::sort(pieces.begin(), pieces.end());

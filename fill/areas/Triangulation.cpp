@@ -12,13 +12,6 @@
 namespace areas {
 namespace {
 
-int Next(int i) {
-  return i == 2 ? 0 : i + 1;
-}
-int Previous(int i) {
-  return i == 0 ? 2 : i - 1;
-}
-
 // The position of (x, y), each 0..2^16 - 1, along a Hilbert curve.
 uint64_t HilbertIndex(uint32_t x, uint32_t y) {
   uint64_t d = 0;
@@ -190,7 +183,8 @@ void TTriangulation::Legalize(std::vector<TSide>& pending) {
     const int32_t u = t.neighbour[s.side];
     if (u < 0 || t.fixed[s.side]) continue;
     const int32_t d = triangles_[u].corner[Across(u, s.triangle)];
-    if (!SurelyInCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d])) continue;
+    if (!SurelyInCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d]))
+      continue;
     Flip(s.triangle, s.side);
     pending.push_back({s.triangle, 0});
     pending.push_back({u, 2});
@@ -300,10 +294,9 @@ bool TTriangulation::FlipAway(int32_t a, int32_t b, std::vector<TEdge> crossed, 
       continue;
     }
     Flip(s.triangle, s.side);
-    const bool stillCrosses = p != a && p != b && d != a && d != b &&
-                              Orientation(points_[a], points_[b], points_[p]) *
-                                      Orientation(points_[a], points_[b], points_[d]) <
-                                  0;
+    const bool stillCrosses =
+        p != a && p != b && d != a && d != b &&
+        Orientation(points_[a], points_[b], points_[p]) * Orientation(points_[a], points_[b], points_[d]) < 0;
     if (stillCrosses) {
       queue.emplace_back(p, d);
     } else {
@@ -324,7 +317,8 @@ void TTriangulation::MakeDelaunay(int32_t a, int32_t b, std::vector<TEdge>& made
       const int32_t u = t.neighbour[s.side];
       if (u < 0 || t.fixed[s.side]) continue;
       const int32_t p = t.corner[s.side], d = triangles_[u].corner[Across(u, s.triangle)];
-      if (!SurelyInCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d])) continue;
+      if (!SurelyInCircle(points_[t.corner[0]], points_[t.corner[1]], points_[t.corner[2]], points_[d]))
+        continue;
       Flip(s.triangle, s.side);
       e = {p, d};
       flipped = true;

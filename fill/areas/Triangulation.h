@@ -1,6 +1,6 @@
-// The constrained Delaunay triangulation of a planar graph: every vertex, every edge kept as a constraint, the
-// rest Delaunay. Three far corners enclose it all, so that every triangle outside the graph's bounded faces
-// is one that touches them or that the flood of the outer face reaches.
+// The constrained Delaunay triangulation of a planar graph: every vertex, every edge kept as a constraint,
+// the rest Delaunay. Three far corners enclose it all, so that every triangle outside the graph's bounded
+// faces is one that touches them or that the flood of the outer face reaches.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,14 @@ struct TTriangle {
   int32_t neighbour[3];
   bool fixed[3];
 };
+
+// The corner after and before corner i of a triangle, counter-clockwise.
+inline int Next(int i) {
+  return i == 2 ? 0 : i + 1;
+}
+inline int Previous(int i) {
+  return i == 0 ? 2 : i - 1;
+}
 
 class TTriangulation {
  public:
