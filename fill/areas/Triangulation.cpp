@@ -195,20 +195,28 @@ void TTriangulation::Legalize(std::vector<TSide>& pending) {
 
 // The side x-y, given by a triangle that holds it and the corner opposite.
 bool TTriangulation::FindSide(int32_t x, int32_t y, TSide& side) const {
-  int32_t t = around_[x];
-  for (size_t steps = 0; steps <= triangles_.size(); ++steps) {
-    const TTriangle& tri = triangles_[t];
-    const int k = tri.corner[0] == x ? 0 : (tri.corner[1] == x ? 1 : 2);
-    if (tri.corner[Next(k)] == y) {
-      side = {t, Previous(k)};
-      return true;
+  // Round x and round y by turns, so that a hub's thousand triangles cost no more than the other end's few.
+  struct TRound {
+    int32_t centre, other, start, at;
+    bool open = true;
+  };
+  TRound rounds[2] = {{x, y, around_[x], around_[x]}, {y, x, around_[y], around_[y]}};
+  for (size_t steps = 0; steps <= triangles_.size() && (rounds[0].open || rounds[1].open); ++steps) {
+    for (TRound& r : rounds) {
+      if (!r.open) continue;
+      const TTriangle& tri = triangles_[r.at];
+      const int k = tri.corner[0] == r.centre ? 0 : (tri.corner[1] == r.centre ? 1 : 2);
+      if (tri.corner[Next(k)] == r.other) {
+        side = {r.at, Previous(k)};
+        return true;
+      }
+      if (tri.corner[Previous(k)] == r.other) {
+        side = {r.at, Next(k)};
+        return true;
+      }
+      r.at = tri.neighbour[Next(k)];  // counter-clockwise round the centre
+      r.open = r.at >= 0 && r.at != r.start;
     }
-    if (tri.corner[Previous(k)] == y) {
-      side = {t, Next(k)};
-      return true;
-    }
-    t = tri.neighbour[Next(k)];  // on round x, counter-clockwise
-    if (t < 0 || t == around_[x]) return false;
   }
   return false;
 }
