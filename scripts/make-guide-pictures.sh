@@ -29,4 +29,10 @@ mkdir -p "$out"
 # The area fill draws its own picture: the answer over the plan's lines, a red circle at each open end.
 "$cli" preview --output "$out/areas-before.svg" "$plan"
 "$cli" fill --areas --rgb "$fill_colour" --output "$work/areas.txt" --preview "$out/areas-after.svg" "$plan" >/dev/null
-echo "Pictures written: $out/fill-before.svg $out/fill-after.svg $out/areas-before.svg $out/areas-after.svg"
+# The Japanese guide's copies, their legends in the words of the dialog ("線 253 本").
+for picture in fill-before fill-after areas-before areas-after; do
+  sed -E -e 's|>([0-9,]+) lines? \(answered file\)<|>線 \1 本（結果のファイル）<|' \
+    -e 's|>([0-9,]+) lines?<|>線 \1 本<|' -e 's|>([0-9,]+) solids?, colour |>塗り \1 個、色 |' \
+    -e 's|>([0-9,]+) solids?<|>塗り \1 個<|' "$out/$picture.svg" >"$out/$picture.ja.svg"
+done
+echo "Pictures written in $out: fill-before, fill-after, areas-before, areas-after (.svg and .ja.svg)"
