@@ -181,33 +181,9 @@ enum TJwwKind : int32_t {
 
 class TLineTokens;
 
-class TJGdata {
-  friend struct TJGdataProbe;  // tests look at the write state
-  friend void PutLine(TJGdata& jg, std::u16string_view line);  // the command buffer's one way in
-
- private:
-  // ---- write state: the reader's running attributes, the writer's last-sent cache, the builders' input
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
-  bool w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-  int32_t w_IPNo = 0;
-  int32_t w_LGrp = 0;
-  int32_t w_Lay = 0;
-  int32_t w_Col = 1;
-  int32_t w_Ltp = 1;
-  int32_t w_Wid = 0;
-  int32_t w_Mjs = 1;
-  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  int32_t w_MjsC = 1;
-  int32_t w_Mbs = 0;
-  TSharedText w_Font;
-  int32_t w_Attr = 0;
-  int32_t w_CrvNo = 0;
-  bool w_CrvFl = false;
-  bool w_DimFl = false;
-  int32_t w_PtCol = 1;
-  int32_t w_SlCol = 0;
-
- public:
+// What a model holds that a tool reads and may change: the host's header data and current attributes, the
+// indicated points, the layer tables, the entities, the command buffer. TJGdata is one.
+struct TJwwModel {
   // ---- header data
   bool MojiCode = false;
   double Jikukaku = 0.0;
@@ -277,7 +253,37 @@ class TJGdata {
   std::vector<TJwwPLine> t_PLine;  // collected curve segments
   int32_t aCol = 0;                // display colour of the last colour given to A_Col, A_Mjs or A_PCol
   int32_t aSCol = 0;               // display colour of the current solid colour
+};
 
+// The reader's running attributes, the writer's last-sent cache and the builders' input: TJGdata's private
+// state, kept in one record so that moving a model moves it whole.
+struct TJwwWriteState {
+  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
+  bool w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+  int32_t w_IPNo = 0;
+  int32_t w_LGrp = 0;
+  int32_t w_Lay = 0;
+  int32_t w_Col = 1;
+  int32_t w_Ltp = 1;
+  int32_t w_Wid = 0;
+  int32_t w_Mjs = 1;
+  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
+  int32_t w_MjsC = 1;
+  int32_t w_Mbs = 0;
+  TSharedText w_Font;
+  int32_t w_Attr = 0;
+  int32_t w_CrvNo = 0;
+  bool w_CrvFl = false;
+  bool w_DimFl = false;
+  int32_t w_PtCol = 1;
+  int32_t w_SlCol = 0;
+};
+
+class TJGdata : public TJwwModel, private TJwwWriteState {
+  friend struct TJGdataProbe;  // tests look at the write state
+  friend void PutLine(TJGdata& jg, std::u16string_view line);  // the command buffer's one way in
+
+ public:
   // One line per method: what it sends (appends to the command buffer t_Mem), drops or corrects. The details
   // are in docs/library.md. Nothing here throws.
 
@@ -286,6 +292,10 @@ class TJGdata {
   virtual ~TJGdata();
   TJGdata(const TJGdata&) = default;
   TJGdata& operator=(const TJGdata&) = default;
+  // Moving takes the arrays over without copying them; the moved-from model is left empty (no entities, no
+  // commands, every count 0, its tables unallocated) until DataInit gives it the host's defaults again.
+  TJGdata(TJGdata&& other) noexcept;
+  TJGdata& operator=(TJGdata&& other) noexcept;
   void DataInit();      // back to the defaults: empty arrays, counts 0, header and write state reset
   void DataFree();      // releases every array; the counts stay, so only DataInit or destruction may follow
   void StopJwwGaibu();  // drops every command queued so far (the buffer empties)
@@ -462,6 +472,7 @@ class TJGdata {
   // not known). An array that outgrows its first chunk is reserved that far at once, so that it is never
   // copied into a larger one later: a copy would hold the array twice at its largest.
   size_t readRoom_ = 0;
+  void LeaveEmpty() noexcept;  // what a move leaves behind
   // Returns the model to its defaults after memory ran out while reading, and remembers that it happened.
   void ForgetAfterOutOfMemory();
 

@@ -24,6 +24,32 @@ TJGdata::~TJGdata() {
   DataFree();
 }
 
+TJGdata::TJGdata(TJGdata&& other) noexcept
+    : TJwwModel(std::move(other)),
+      TJwwWriteState(std::move(other)),
+      outOfMemory_(other.outOfMemory_),
+      readRoom_(other.readRoom_) {
+  other.LeaveEmpty();
+}
+
+TJGdata& TJGdata::operator=(TJGdata&& other) noexcept {
+  if (this == &other) return *this;
+  TJwwModel::operator=(std::move(other));
+  TJwwWriteState::operator=(std::move(other));
+  outOfMemory_ = other.outOfMemory_;
+  readRoom_ = other.readRoom_;
+  other.LeaveEmpty();
+  return *this;
+}
+
+// The records' own defaults hold no memory, so emptying a moved-from model cannot fail.
+void TJGdata::LeaveEmpty() noexcept {
+  static_cast<TJwwModel&>(*this) = TJwwModel{};
+  static_cast<TJwwWriteState&>(*this) = TJwwWriteState{};
+  outOfMemory_ = false;
+  readRoom_ = 0;
+}
+
 void TJGdata::DataInit() {
   // The write state starts where the writer's reset puts it; the reader's modes and marks start cleared.
   S_Init();

@@ -1,6 +1,8 @@
-// The drawing model: defaults, the drawing-order list with its growth in chunks, and what DataInit, DataFree
-// and StopJwwGaibu keep.
+// The drawing model: defaults, the drawing-order list with its growth in chunks, what DataInit, DataFree
+// and StopJwwGaibu keep, and what a move takes.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "ModelProbe.h"
 #include "TestSupport.h"
@@ -167,6 +169,42 @@ TEST(Model, AppendingAfterDataFreeStaysInsideTheArrays) {
   EXPECT_EQ(jg.EntLine.size(), 1000u);
   EXPECT_EQ(jg.EntLine[1].x1, 5.0);
   EXPECT_EQ(jg.EntNo.size(), 1000u);
+}
+
+// A move hands the arrays over (the same storage, nothing copied) and leaves a model that holds nothing but
+// still reads and writes; both the constructor and the assignment.
+TEST(Model, MovingTakesTheArraysAndLeavesTheSourceEmpty) {
+  for (bool assign : {false, true}) {
+    SCOPED_TRACE(assign ? "assignment" : "constructor");
+    TJGdata source;
+    source.ParseTempLine(u"lg3");
+    source.ParseTempLine(u"1 2 3 4");
+    source.S_Init();
+    source.S_Line(0, 0, 5, 5);
+    const TJwwEntLine* lines = source.EntLine.data();
+    const int32_t commands = source.t_MemN;
+    TJGdata target = [&] {
+      if (!assign) return TJGdata(std::move(source));
+      TJGdata other;
+      other.ParseTempLine(u"9 9 8 8");
+      other = std::move(source);
+      return other;
+    }();
+    EXPECT_EQ(target.EntLine.data(), lines);
+    EXPECT_EQ(target.EntLineN, 1);
+    EXPECT_EQ(target.EntLine[0].att.LGrp, 3);
+    EXPECT_EQ(target.CurLGrp, 3);
+    EXPECT_EQ(target.t_MemN, commands);
+    EXPECT_EQ(source.EntN + source.EntLineN + source.t_MemN + source.CurLGrp, 0);
+    EXPECT_TRUE(source.EntNo.empty() && source.EntLine.empty() && source.t_Mem.empty());
+    EXPECT_TRUE(source.LayName.empty() && source.IPoints.empty());
+    source.ParseTempLine(u"ly2");
+    source.ParseTempLine(u"1 2 3 4");
+    source.ParseTempLine(u"ci 0 0 1");
+    EXPECT_EQ(source.EntN, 2);
+    source.DataInit();
+    EXPECT_EQ(source.LayName.size(), 256u);
+  }
 }
 
 }  // namespace
