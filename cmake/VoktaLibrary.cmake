@@ -12,7 +12,9 @@ function(vokta_add_library name)
   set(target vokta_${name})
   add_library(${target} STATIC ${ARGN})
   add_library(Vokta::${name} ALIAS ${target})
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
+  # A Debug build's libraries are named apart, so that it installs beside a Release build into one prefix
+  # and the package picks the libraries of the configuration that a tool builds.
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${name} DEBUG_POSTFIX d)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target}
     PUBLIC $<BUILD_INTERFACE:${VOKTA_INCLUDE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>

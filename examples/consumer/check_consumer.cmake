@@ -3,6 +3,7 @@
 #   package     find_package(Vokta) in the prefix that `cmake --install BUILD` filled
 #   source      add_subdirectory of SOURCE, with GoogleTest hidden: only the libraries may be configured and built
 #   pkg-config  the same prefix through its .pc files
+# and checks the prefix: the licence is there, and an unknown component fails find_package.
 # Variables: SOURCE, BUILD (a built Vokta build folder), WORK (a scratch folder, recreated), GENERATOR,
 # COMPILER (the C++ compiler, when not cross-compiling), SAMPLE, EXPECTED, SUFFIX (of programs), TOOLCHAIN
 # and EMULATOR (may be empty).
@@ -19,6 +20,9 @@ function(run)
 endfunction()
 
 run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
+if(NOT EXISTS "${prefix}/share/doc/Vokta/LICENSE")
+  message(FATAL_ERROR "The install holds no licence")
+endif()
 
 set(settings -G "${GENERATOR}" -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
@@ -27,6 +31,17 @@ else()
   list(APPEND settings "-DCMAKE_CXX_COMPILER=${COMPILER}")
 endif()
 set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+
+# A component that Vokta lacks fails the search rather than passing unseen.
+file(WRITE "${WORK}/bogus/CMakeLists.txt" "cmake_minimum_required(VERSION 3.21)
+project(bogus LANGUAGES CXX)
+find_package(Vokta CONFIG REQUIRED COMPONENTS exchange bogus)
+")
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${WORK}/bogus" -B "${WORK}/bogus/build" "-DCMAKE_PREFIX_PATH=${prefix}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(status EQUAL 0 OR NOT output MATCHES "no component 'bogus'")
+  message(FATAL_ERROR "find_package(Vokta COMPONENTS bogus) did not fail as it should:\n${output}")
+endif()
 
 foreach(way package source pkg-config)
   set(build "${WORK}/${way}")
