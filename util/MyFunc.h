@@ -45,7 +45,21 @@ inline bool SamePoint(double x1, double y1, double x2, double y2) {
 
 int32_t TextLength(std::u16string_view s);
 std::u16string CharAt(std::u16string_view s, int32_t i);
+// <windows.h> makes FindText a macro for its own FindTextW or FindTextA. The helper is declared with the
+// macro out of the way and once more under each name it may turn a call into, so that a tool may include
+// <windows.h> before or after this header.
+#pragma push_macro("FindText")
+#undef FindText
 int32_t FindText(std::u16string_view sub, std::u16string_view s);
+#ifdef _WIN32
+inline int32_t FindTextW(std::u16string_view sub, std::u16string_view s) {
+  return FindText(sub, s);
+}
+inline int32_t FindTextA(std::u16string_view sub, std::u16string_view s) {
+  return FindText(sub, s);
+}
+#endif
+#pragma pop_macro("FindText")
 std::u16string TextFrom(std::u16string_view s, int32_t i);
 std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);
 std::u16string StripSpaces(std::u16string_view s);
