@@ -385,20 +385,24 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
   // Sends "sg"; drops what S_SolidO drops.
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
-  // ---- re-emission of read entities (overrides: layer group and layer 0..15, the others -1 keeps the own)
-  // Sends every entity but block inserts in drawing order with its attribute commands, then the host's layer
-  // group and layer; Esc held (polled every 100 entities) drops the whole buffer.
-  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                int32_t a8);
+  // ---- re-emission of the model's entities. The overrides: `lgrp` and `lay` apply when in 0..15, else each
+  // entity keeps its own; `col` (lines, circles, arcs, dimension lines, points, solids), `ltp`, `wid`,
+  // `textCol` and `mbs` (texts) apply unless -1; `rgb` is the solids' colour when `col` is 10. What is sent
+  // is added to the host's drawing as new entities; no command removes the selected ones.
+  // Sends "bz" first when the host's file had it (Zusun), every entity but block inserts in drawing order
+  // with its attribute commands, then the host's layer group and layer; Esc held (polled every 100 entities)
+  // drops the whole buffer, commands queued before the call included.
+  void S_EntAll(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                int32_t mbs, int32_t rgb);
   // The same, with the lines of each curve sent after all other entities, one group per curve.
-  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                 int32_t a8);
+  void S_EntAllp(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                 int32_t mbs, int32_t rgb);
   // S_EntAll and S_EntAllp telling whether they ran to the end: false when Esc stopped them and the entities
   // were discarded (for callers that report it, such as the CLI).
-  bool SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                  int32_t a8);
-  bool SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                   int32_t a8);
+  bool SendEntAll(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                  int32_t mbs, int32_t rgb);
+  bool SendEntAllp(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                   int32_t mbs, int32_t rgb);
 
   // ---- attribute setters: change the write state (and so the last-sent cache), send nothing
   void A_LGrp(int32_t lgrp);              // the layer group of new entities

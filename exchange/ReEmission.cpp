@@ -258,14 +258,14 @@ using reemission::TEntOverrides;
 
 // ---- the walks over the drawing-order list --------------------------------------------------------------
 
-void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                       int32_t a8) {
-  SendEntAll(a1, a2, a3, a4, a5, a6, a7, a8);
+void TJGdata::S_EntAll(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                       int32_t mbs, int32_t rgb) {
+  SendEntAll(lgrp, lay, col, ltp, wid, textCol, mbs, rgb);
 }
 
-bool TJGdata::SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                         int32_t a8) {
-  const TEntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+bool TJGdata::SendEntAll(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                         int32_t mbs, int32_t rgb) {
+  const TEntOverrides o{lgrp, lay, col, ltp, wid, textCol, mbs, rgb};
   if (Zusun) SendMem(u"bz");
   const int32_t n = OrderCount(*this);
   bool stop = false;
@@ -284,14 +284,14 @@ bool TJGdata::SendEntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
 // from every line, the first pass collects the curve lines and one sort groups them per curve; what is sent,
 // the look-ahead position handed to S_EntLinep and the Esc poll once per curve number (also for numbers that
 // no line carries) stay those of the plain scan.
-void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                        int32_t a8) {
-  SendEntAllp(a1, a2, a3, a4, a5, a6, a7, a8);
+void TJGdata::S_EntAllp(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                        int32_t mbs, int32_t rgb) {
+  SendEntAllp(lgrp, lay, col, ltp, wid, textCol, mbs, rgb);
 }
 
-bool TJGdata::SendEntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                          int32_t a8) {
-  const TEntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+bool TJGdata::SendEntAllp(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid, int32_t textCol,
+                          int32_t mbs, int32_t rgb) {
+  const TEntOverrides o{lgrp, lay, col, ltp, wid, textCol, mbs, rgb};
   if (Zusun) SendMem(u"bz");
   const int32_t n = OrderCount(*this);
   int32_t open = 0;

@@ -82,6 +82,7 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
+// [snippet arguments]
 #ifdef _WIN32
 // Wide arguments, so that paths outside the ANSI code page arrive intact.
 int wmain(int argc, wchar_t** argv) {
@@ -92,3 +93,4 @@ int main(int argc, char** argv) {
   return Run(platform::ProgramArguments(argc, argv));
 }
 #endif
+// [end snippet]
