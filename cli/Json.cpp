@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/JsonWriter.h"
+#include "exchange/EntityFields.h"
 #include "exchange/EntityKinds.h"
 
 namespace {
@@ -39,100 +40,43 @@ void Flag(JsonWriter& w, const char* key, bool value) {
   w.Bool(value);
 }
 
+// A record's fields as its table lists them; a field that is a record itself (a dimension's line and text)
+// becomes an object with its own attributes.
+template <typename Record>
+void WriteFields(JsonWriter& w, const Record& e);
+
+void WriteValue(JsonWriter& w, int32_t value) {
+  w.Integer(value);
+}
+void WriteValue(JsonWriter& w, double value) {
+  w.Number(value);
+}
+void WriteValue(JsonWriter& w, std::u16string_view value) {
+  w.String(value);
+}
 void WriteAtt(JsonWriter& w, const TJwwEntAttr& att) {
   w.Key("att");
   w.BeginObject();
-  Ints(w, {{"IPNo", att.IPNo},
-           {"LGrp", att.LGrp},
-           {"Lay", att.Lay},
-           {"Col", att.Col},
-           {"Ltp", att.Ltp},
-           {"Wid", att.Wid},
-           {"Attr", att.Attr}});
+  WriteFields(w, att);
   w.EndObject();
 }
-
-void LineFields(JsonWriter& w, const TJwwEntLine& e) {
-  Ints(w, {{"CrvNo", e.CrvNo}});
-  Nums(w, {{"x1", e.x1}, {"y1", e.y1}, {"x2", e.x2}, {"y2", e.y2}});
+template <typename Record>
+requires requires(const Record& e) {
+  e.att;
 }
-
-void TextFields(JsonWriter& w, const TJwwEntText& e) {
-  Ints(w, {{"no", e.no}, {"cc", e.cc}, {"cn", e.cn}});
-  Nums(w, {{"mw", e.mw}, {"mh", e.mh}, {"md", e.md}, {"x1", e.x1}, {"y1", e.y1}, {"x2", e.x2}, {"y2", e.y2}});
-  Text(w, "fo", e.fo);
-  Text(w, "st", e.st);
-}
-
-// A record with its own attributes, as the value of `key` (the line and text of a dimension, EntSunLine).
-template <typename Record, typename WriteFields>
-void Nested(JsonWriter& w, const char* key, const Record& e, WriteFields fields) {
-  w.Key(key);
+void WriteValue(JsonWriter& w, const Record& e) {
   w.BeginObject();
   WriteAtt(w, e.att);
-  fields(w, e);
+  WriteFields(w, e);
   w.EndObject();
 }
 
-void Fields(JsonWriter& w, const TJwwEntLine& e) {
-  LineFields(w, e);
-}
-void Fields(JsonWriter& w, const TJwwEntCircle& e) {
-  Nums(w, {{"cx", e.cx}, {"cy", e.cy}, {"cr", e.cr}});
-}
-void Fields(JsonWriter& w, const TJwwEntArc& e) {
-  Nums(w, {{"cx", e.cx}, {"cy", e.cy}, {"cr", e.cr}, {"sa", e.sa}, {"ea", e.ea}, {"he", e.he}, {"ka", e.ka}});
-}
-void Fields(JsonWriter& w, const TJwwEntText& e) {
-  TextFields(w, e);
-}
-void Fields(JsonWriter& w, const TJwwEntPnt& e) {
-  Nums(w, {{"px", e.px}, {"py", e.py}});
-}
-void Fields(JsonWriter& w, const TJwwEntMark& e) {
-  Nums(w, {{"px", e.px}, {"py", e.py}, {"bai", e.bai}, {"ang", e.ang}});
-  Ints(w, {{"cod", e.cod}});
-}
-void Fields(JsonWriter& w, const TJwwEntDim& e) {
-  Nested(w, "lin", e.lin, LineFields);
-  Nested(w, "txt", e.txt, TextFields);
-}
-void Fields(JsonWriter& w, const TJwwEntBlk& e) {
-  Nums(w, {{"px", e.px}, {"py", e.py}});
-  Text(w, "nam", e.nam);
-}
-void Fields(JsonWriter& w, const TJwwEntSld2& e) {
-  Ints(w, {{"Color", e.Color}});
-  Nums(w, {{"x1", e.x1}, {"y1", e.y1}, {"x2", e.x2}, {"y2", e.y2}});
-}
-void Fields(JsonWriter& w, const TJwwEntSld3& e) {
-  Ints(w, {{"Color", e.Color}});
-  Nums(w, {{"x1", e.x1}, {"y1", e.y1}, {"x2", e.x2}, {"y2", e.y2}, {"x3", e.x3}, {"y3", e.y3}});
-}
-void Fields(JsonWriter& w, const TJwwEntSld4& e) {
-  Ints(w, {{"Color", e.Color}});
-  Nums(w, {{"x1", e.x1},
-           {"y1", e.y1},
-           {"x2", e.x2},
-           {"y2", e.y2},
-           {"x3", e.x3},
-           {"y3", e.y3},
-           {"x4", e.x4},
-           {"y4", e.y4}});
-}
-// The circular solids share everything up to their last field.
 template <typename Record>
-void CircularFields(JsonWriter& w, const Record& e) {
-  Ints(w, {{"Color", e.Color}});
-  Nums(w, {{"cx", e.cx}, {"cy", e.cy}, {"cr", e.cr}, {"he", e.he}, {"ka", e.ka}, {"sa", e.sa}, {"da", e.da}});
-}
-void Fields(JsonWriter& w, const TJwwEntSldC& e) {
-  CircularFields(w, e);
-  Ints(w, {{"fl", e.fl}});
-}
-void Fields(JsonWriter& w, const TJwwEntSldD& e) {
-  CircularFields(w, e);
-  Nums(w, {{"ri", e.ri}});
+void WriteFields(JsonWriter& w, const Record& e) {
+  entity_fields::ForEachField(e, [&w](const char* name, const auto& value, int32_t) {
+    w.Key(name);
+    WriteValue(w, value);
+  });
 }
 
 // ---- the drawing-order list
@@ -146,7 +90,7 @@ void Entities(JsonWriter& w, const TJGdata& jg) {
     Ints(w, {{"yn", entry.yn}, {"index", entry.no}});
     VisitEntity(jg, entry, [&](const auto& e) {
       WriteAtt(w, e.att);
-      Fields(w, e);
+      WriteFields(w, e);
     });
     w.EndObject();
   });
@@ -232,7 +176,8 @@ void Tables(JsonWriter& w, const TJGdata& jg) {
   TextArray(w, "LGrpName", jg.LGrpName);
   IntArray(w, "LayStat", jg.LayStat);
   TextArray(w, "LayName", jg.LayName);
-  Nested(w, "EntSunLine", jg.EntSunLine, LineFields);
+  w.Key("EntSunLine");
+  WriteValue(w, jg.EntSunLine);
 }
 
 }  // namespace

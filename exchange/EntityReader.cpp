@@ -1,9 +1,12 @@
 // The entity lines of JWC_TEMP.TXT: each appends one entity to the model, except the line of a dimension,
 // which waits in EntSunLine for the "cs" text that completes it.
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "exchange/Acceptance.h"
+#include "exchange/EntityFields.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "util/MyFunc.h"
@@ -55,66 +58,31 @@ void PlaceCorner(const Corner& c, double& x, double& y) {
   y = c.y;
 }
 
-void FillCircle(TJwwEntCircle& c, const TLineTokens& t) {
-  c.cx = t.Real(1);
-  c.cy = t.Real(2);
-  c.cr = t.Real(3);
+// Fills the fields of `record` that its entity line carries, each from its own token.
+template <typename Record>
+Record& ReadTokens(Record& record, const TLineTokens& t) {
+  entity_fields::ForEachField(record, [&t](const char*, auto& value, int32_t token) {
+    using Value = std::remove_cvref_t<decltype(value)>;
+    if (token == entity_fields::kNotOnTheLine) return;
+    if constexpr (std::is_same_v<Value, double>) {
+      value = t.Real(token);
+    } else if constexpr (std::is_same_v<Value, int32_t>) {
+      value = t.Int(token);
+    } else if constexpr (std::is_same_v<Value, std::u16string>) {
+      value = t[token];
+    }
+  });
+  return record;
 }
 
-void FillArc(TJwwEntArc& a, const TLineTokens& t) {
-  a.cx = t.Real(1);
-  a.cy = t.Real(2);
-  a.cr = t.Real(3);
-  a.sa = t.Real(4);
-  a.ea = t.Real(5);
-  a.he = t.Real(6);
-  a.ka = t.Real(7);
+// Points, markers and solids take the point or solid colour in force, not the entity colour.
+template <typename Record>
+void ReadInPointColour(Record& record, const TLineTokens& t, int32_t colour) {
+  ReadTokens(record, t).att.Col = colour;
 }
-
-// Points and markers take the point colour, not the entity colour.
-void FillPoint(TJwwEntPnt& p, const TLineTokens& t, int32_t colour) {
-  p.att.Col = colour;
-  p.px = t.Real(1);
-  p.py = t.Real(2);
-}
-
-void FillMark(TJwwEntMark& m, const TLineTokens& t, int32_t colour) {
-  m.att.Col = colour;
-  m.px = t.Real(1);
-  m.py = t.Real(2);
-  m.bai = t.Real(3);
-  m.ang = t.Real(4);
-  m.cod = t.Int(5);
-}
-
-void FillBlock(TJwwEntBlk& b, const TLineTokens& t) {
-  b.px = t.Real(1);
-  b.py = t.Real(2);
-  b.nam = t[3];
-}
-
-void FillSolidC(TJwwEntSldC& s, const TLineTokens& t, int32_t colour) {
-  s.Color = colour;
-  s.cx = t.Real(1);
-  s.cy = t.Real(2);
-  s.cr = t.Real(3);
-  s.he = t.Real(4);
-  s.ka = t.Real(5);
-  s.sa = t.Real(6);
-  s.da = t.Real(7);
-  s.fl = t.Int(8);
-}
-
-void FillSolidD(TJwwEntSldD& s, const TLineTokens& t, int32_t colour) {
-  s.Color = colour;
-  s.cx = t.Real(1);
-  s.cy = t.Real(2);
-  s.cr = t.Real(3);
-  s.he = t.Real(4);
-  s.ka = t.Real(5);
-  s.sa = t.Real(6);
-  s.da = t.Real(7);
-  s.ri = t.Real(8);
+template <typename Record>
+void ReadInSolidColour(Record& record, const TLineTokens& t, int32_t colour) {
+  ReadTokens(record, t).Color = colour;
 }
 
 }  // namespace
@@ -124,9 +92,9 @@ TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
   const int32_t n = t.Count();
   const int32_t textNo = acceptance::TextNoOf(t0);
   if (t0 == u"ci"sv && n == 4) {
-    FillCircle(AppendEntity(kKindCircle, EntCirc, EntCircN), t);
+    ReadTokens(AppendEntity(kKindCircle, EntCirc, EntCircN), t);
   } else if (t0 == u"ci"sv && n >= 8) {
-    FillArc(AppendEntity(kKindArc, EntArc, EntArcN), t);
+    ReadTokens(AppendEntity(kKindArc, EntArc, EntArcN), t);
   } else if (textNo >= 0 && n >= 6) {
     if (textNo == kDimensionTextNo && w_DimFl) {
       ReadDimension(t);
@@ -134,21 +102,21 @@ TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
       FillText(AppendEntity(kKindText, EntText, EntTextN), textNo, t);
     }
   } else if (t0 == u"pt"sv && n == 3) {
-    FillPoint(AppendEntity(kKindPoint, EntPnt, EntPntN), t, w_PtCol);
+    ReadInPointColour(AppendEntity(kKindPoint, EntPnt, EntPntN), t, w_PtCol);
   } else if (t0 == u"pt"sv && n >= 6) {
-    FillMark(AppendEntity(kKindMark, EntMark, EntMarkN), t, w_PtCol);
+    ReadInPointColour(AppendEntity(kKindMark, EntMark, EntMarkN), t, w_PtCol);
   } else if (t0 == u"BL"sv && n >= 4) {
-    FillBlock(AppendEntity(kKindBlock, EntBlk, EntBlkN), t);
+    ReadTokens(AppendEntity(kKindBlock, EntBlk, EntBlkN), t);
   } else if (t0 == u"sl"sv && (n == 5 || n == 7 || n >= 9)) {
     ReadSolid(t);
   } else if (t0 == u"sc"sv && n >= 9) {
-    FillSolidC(AppendEntity(kKindSolidC, EntSldC, EntSldCN), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(kKindSolidC, EntSldC, EntSldCN), t, w_SlCol);
   } else if (t0 == u"se"sv && n >= 9) {
-    FillSolidC(AppendEntity(kKindSolidE, EntSldE, EntSldEN), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(kKindSolidE, EntSldE, EntSldEN), t, w_SlCol);
   } else if (t0 == u"so"sv && n >= 9) {
-    FillSolidD(AppendEntity(kKindSolidO, EntSldO, EntSldON), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(kKindSolidO, EntSldO, EntSldON), t, w_SlCol);
   } else if (t0 == u"sg"sv && n >= 9) {
-    FillSolidD(AppendEntity(kKindSolidG, EntSldG, EntSldGN), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(kKindSolidG, EntSldG, EntSldGN), t, w_SlCol);
   } else if (n == 4) {
     // Any other line of four tokens is a line, its first token read as a number too. It keeps a curve or
     // a dimension open.
@@ -173,11 +141,7 @@ void TJGdata::EndEntity(bool endsModes) {
 void TJGdata::FillText(TJwwEntText& text, int32_t no, const TLineTokens& t) const {
   text.no = no;
   SetEntText(text);
-  text.x1 = t.Real(1);
-  text.y1 = t.Real(2);
-  text.x2 = t.Real(3);
-  text.y2 = t.Real(4);
-  text.st = t[5];
+  ReadTokens(text, t);
 }
 
 // "msg", the dimension line, then this "cs" line: the dimension takes the pending line with the attributes

@@ -1,4 +1,5 @@
 // The drawing model: defaults, the drawing-order list and the attributes that new entities take.
+#include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
 
 namespace {
@@ -12,6 +13,12 @@ template <typename T>
 void Reset(std::vector<T>& array, int32_t& count) {
   Release(array);
   count = 0;
+}
+
+// Calls each(array, count) with the array and count of every entity kind.
+template <typename Each>
+void ForEachKindArray(TJGdata& jg, Each each) {
+  for (int32_t kind = kKindLine; kind <= kKindSolidG; ++kind) VisitKind(jg, kind, each);
 }
 
 }  // namespace
@@ -90,27 +97,13 @@ void TJGdata::DataInit() {
   LayStat.assign(256, 0);
   LayName.assign(256, std::u16string());
   Reset(EntNo, EntN);
-  Reset(EntLine, EntLineN);
+  ForEachKindArray(*this, [](auto& array, int32_t& count) { Reset(array, count); });
   EntSunLine = TJwwEntLine{};
   EntSunLine.att = TJwwEntAttr{0, 0, 0, 1, 1, 0, 0};
   EntSunLine.x1 = 0.0;
   EntSunLine.y1 = 0.0;
   EntSunLine.x2 = 1.0;
   EntSunLine.y2 = 0.0;
-  Reset(EntCirc, EntCircN);
-  Reset(EntArc, EntArcN);
-  Reset(EntText, EntTextN);
-  Reset(EntPnt, EntPntN);
-  Reset(EntMark, EntMarkN);
-  Reset(EntDim, EntDimN);
-  Reset(EntBlk, EntBlkN);
-  Reset(EntSld2, EntSld2N);
-  Reset(EntSld3, EntSld3N);
-  Reset(EntSld4, EntSld4N);
-  Reset(EntSldC, EntSldCN);
-  Reset(EntSldE, EntSldEN);
-  Reset(EntSldO, EntSldON);
-  Reset(EntSldG, EntSldGN);
   Reset(t_Mem, t_MemN);
   Reset(t_PLine, t_PLineN);
   aCol = 0;
@@ -134,21 +127,7 @@ void TJGdata::DataFree() {
   Release(LayName);
   Release(IPoints);
   Release(EntNo);
-  Release(EntLine);
-  Release(EntCirc);
-  Release(EntArc);
-  Release(EntText);
-  Release(EntPnt);
-  Release(EntMark);
-  Release(EntDim);
-  Release(EntBlk);
-  Release(EntSld2);
-  Release(EntSld3);
-  Release(EntSld4);
-  Release(EntSldC);
-  Release(EntSldE);
-  Release(EntSldO);
-  Release(EntSldG);
+  ForEachKindArray(*this, [](auto& array, int32_t&) { Release(array); });
   Release(t_Mem);
   Release(t_PLine);
 }

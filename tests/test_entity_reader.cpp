@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ModelProbe.h"
 #include "TestSupport.h"
+#include "exchange/EntityFields.h"
 #include "exchange/JwwGaibu.h"
 
 namespace {
@@ -17,23 +20,16 @@ void Feed(TJGdata& jg, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) jg.ParseTempLine(U(line));
 }
 
-std::vector<double> Fields(const TJwwEntLine& e) {
-  return {e.x1, e.y1, e.x2, e.y2};
-}
-std::vector<double> Fields(const TJwwEntSld2& e) {
-  return {e.x1, e.y1, e.x2, e.y2};
-}
-std::vector<double> Fields(const TJwwEntSld3& e) {
-  return {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3};
-}
-std::vector<double> Fields(const TJwwEntSld4& e) {
-  return {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4};
-}
-std::vector<double> Fields(const TJwwEntSldC& e) {
-  return {e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, static_cast<double>(e.fl)};
-}
-std::vector<double> Fields(const TJwwEntSldD& e) {
-  return {e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri};
+// A record's geometry: the numbers of its field table but the colour and the curve number, in table order.
+template <typename Record>
+std::vector<double> Fields(const Record& e) {
+  std::vector<double> numbers;
+  entity_fields::ForEachField(e, [&numbers](std::string_view name, const auto& value, int32_t) {
+    if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(value)>>) {
+      if (name != "Color" && name != "CrvNo") numbers.push_back(static_cast<double>(value));
+    }
+  });
+  return numbers;
 }
 
 std::vector<int32_t> Attr(const TJwwEntAttr& a) {
