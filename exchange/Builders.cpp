@@ -6,6 +6,7 @@
 // attributes of a TJwwEntAttr instead.
 #include "exchange/Acceptance.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
 

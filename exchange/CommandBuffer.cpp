@@ -10,6 +10,7 @@
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 
@@ -35,33 +36,31 @@ void PutLine(TJGdata& jg, std::u16string_view line) {
   }
 }
 
-// Lets a long answer go in without its buffer being moved as it grows; when memory is short the lines still
-// go in one by one.
-void TJGdata::ReserveMem(int32_t lines) {
+void TJGdataInternals::ReserveMem(TJGdata& jg, int32_t lines) {
   try {
-    t_Mem.reserve(
-        ChunkedLength(static_cast<size_t>(std::max(t_MemN, 0)) + static_cast<size_t>(std::max(lines, 0))));
+    jg.t_Mem.reserve(
+        ChunkedLength(static_cast<size_t>(std::max(jg.t_MemN, 0)) + static_cast<size_t>(std::max(lines, 0))));
   } catch (const std::bad_alloc&) {
   }
 }
 
-void TJGdata::TakeMem(TJGdata& from) {
-  if (from.outOfMemory_ && !outOfMemory_) {
-    StopJwwGaibu();
-    outOfMemory_ = true;
+void TJGdataInternals::TakeMem(TJGdata& jg, TJGdata& from) {
+  if (from.outOfMemory_ && !jg.outOfMemory_) {
+    jg.StopJwwGaibu();
+    jg.outOfMemory_ = true;
   }
   const size_t count = std::min(static_cast<size_t>(std::max(from.t_MemN, 0)), from.t_Mem.size());
-  if (!outOfMemory_ && count > 0) {
+  if (!jg.outOfMemory_ && count > 0) {
     try {
-      const size_t at = static_cast<size_t>(std::max(t_MemN, 0));
+      const size_t at = static_cast<size_t>(std::max(jg.t_MemN, 0));
       if (at + count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw std::bad_alloc();
-      t_MemN = static_cast<int32_t>(at + count);
-      GrowChunked(t_Mem, t_MemN);
+      jg.t_MemN = static_cast<int32_t>(at + count);
+      GrowChunked(jg.t_Mem, jg.t_MemN);
       std::move(from.t_Mem.begin(), from.t_Mem.begin() + static_cast<ptrdiff_t>(count),
-                t_Mem.begin() + static_cast<ptrdiff_t>(at));
+                jg.t_Mem.begin() + static_cast<ptrdiff_t>(at));
     } catch (const std::bad_alloc&) {
-      StopJwwGaibu();
-      outOfMemory_ = true;
+      jg.StopJwwGaibu();
+      jg.outOfMemory_ = true;
     }
   }
   from.StopJwwGaibu();

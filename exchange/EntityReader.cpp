@@ -8,6 +8,7 @@
 #include "exchange/Acceptance.h"
 #include "exchange/EntityFields.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "exchange/LineTokens.h"
 #include "util/MyFunc.h"
 

@@ -12,7 +12,6 @@
 // Nothing here throws: failures are absorbed where they happen. EntityKinds.h walks the model by kind code.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -280,7 +279,7 @@ struct TJwwWriteState {
 };
 
 class TJGdata : public TJwwModel, private TJwwWriteState {
-  friend struct TJGdataProbe;  // tests look at the write state
+  friend struct TJGdataInternals;  // the library's own steps and its tests (ModelInternals.h, in the tree)
   friend void PutLine(TJGdata& jg, std::u16string_view line);  // the command buffer's one way in
 
  public:
@@ -318,11 +317,6 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
 
   // ---- output buffer and attribute commands: each sends its line only when the host lacks the value
   void SendMem(std::u16string_view s);  // sends `s` as it is, line breaks taken out
-  void ReserveMem(int32_t lines);       // room for that many more lines at once (a hint; see CommandBuffer)
-  // Moves the lines that `from` queued behind this buffer's and empties `from`'s buffer, without copying
-  // them: lines formatted on another thread join the answer. When either buffer ran out of memory, this one
-  // is discarded as if it had.
-  void TakeMem(TJGdata& from);
   void S_Init();                          // from reading to writing: forgets what was sent, so all goes again
   void S_Comment(std::u16string_view s);  // sends "h#" and a message that the host shows
   void S_Area();                          // sends back the host's area "hn" AreaX1 .. AreaY2
@@ -511,33 +505,3 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
 // TransferFileGuard.h) tells. Tools ask it before they write over a file, so that what is plainly something
 // else survives a mistyped name.
 bool LooksLikeTransferFile(std::string_view bytes);
-
-// Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
-// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count +
-// 999. A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the
-// array to the same multiple of 1000, so that an append never writes past its end. `room`, when known, bounds
-// the entries still to come: the storage then grows by what the array already holds (so by what has been
-// seen, never by what may come, and one large file's arrays need no more room than their entries), but never
-// beyond that bound.
-inline size_t ChunkedLength(size_t count) {
-  return (count + 999) / 1000 * 1000;
-}
-template <typename T>
-inline void GrowChunked(std::vector<T>& array, int32_t count, size_t room = 0) {
-  if (count % 1000 != 1 && array.size() >= static_cast<size_t>(count)) return;
-  const size_t length = ChunkedLength(static_cast<size_t>(count));
-  if (length > array.capacity() && room > 0)
-    array.reserve(ChunkedLength(static_cast<size_t>(count) + std::min(room, static_cast<size_t>(count))));
-  array.resize(length);
-}
-
-template <typename T>
-T& TJGdata::AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count) {
-  SetEntNo(kind, count);
-  ++count;
-  GrowChunked(array, count, readRoom_);
-  T& entity = array[static_cast<size_t>(count - 1)];
-  entity = T{};
-  SetEntAttr(entity.att);
-  return entity;
-}

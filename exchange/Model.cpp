@@ -1,6 +1,7 @@
 // The drawing model: defaults, the drawing-order list and the attributes that new entities take.
 #include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 
 namespace {
 

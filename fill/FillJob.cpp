@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "exchange/ModelInternals.h"
 #include "fill/AtOnce.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
@@ -57,7 +58,7 @@ void SendAllSolids(TJGdata& jg, const std::vector<Solid>& pz, int32_t pn, double
       SendSolids(jg, pz, from, half, s);
       return true;
     });
-    jg.TakeMem(tail);
+    TJGdataInternals::TakeMem(jg, tail);
   }
 }
 
@@ -65,7 +66,7 @@ void SendAllSolids(TJGdata& jg, const std::vector<Solid>& pz, int32_t pn, double
 template <class Solid>
 void QueueSolids(TJGdata& jg, const TFillChoice& choice, const std::vector<Solid>& solids, int32_t count,
                  const std::function<void(int32_t, int32_t)>& queued) {
-  jg.ReserveMem(count + 8);  // the solids and the few lines around them
+  TJGdataInternals::ReserveMem(jg, count + 8);  // the solids and the few lines around them
   if (jg.Zusun) jg.SendMem(u"bz");
   // The solids go onto the host's current layer group and layer.
   jg.S_LGrp(jg.CurLGrp);

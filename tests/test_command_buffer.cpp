@@ -323,7 +323,7 @@ TEST(CommandBuffer, GrowsInChunksOfAThousand) {
   EXPECT_TRUE(jg.t_Mem[1001].empty());
 
   // Room made beforehand changes no length, and the lines that fill it are never moved.
-  jg.ReserveMem(2500);
+  TJGdataInternals::ReserveMem(jg, 2500);
   const std::u16string* first = jg.t_Mem.data();
   for (int i = 0; i < 2500; ++i) jg.SendMem(u"z");
   EXPECT_EQ(jg.t_MemN, 3501);
@@ -337,7 +337,7 @@ TEST(CommandBuffer, TakeMemMovesAnotherBuffersLinesBehindItsOwn) {
   TJGdata answer, part;
   answer.SendMem(u"a");
   for (int i = 0; i < 1500; ++i) part.SendMem(u"line " + IntToText(i));
-  answer.TakeMem(part);
+  TJGdataInternals::TakeMem(answer, part);
   ASSERT_EQ(answer.t_MemN, 1501);
   EXPECT_EQ(answer.t_Mem.size(), 2000u);
   EXPECT_EQ(answer.t_Mem[0], u"a");

@@ -731,7 +731,7 @@ TEST_F(Loading, OutOfMemoryEmptiesTheModelAndSaysSo) {
   // A buffer that lost lines discards the one it joins.
   TJGdata joined;
   joined.SendMem(u"a");
-  joined.TakeMem(writer);
+  TJGdataInternals::TakeMem(joined, writer);
   EXPECT_TRUE(joined.RanOutOfMemory());
   EXPECT_EQ(joined.t_MemN, 0);
 }

@@ -1,0 +1,54 @@
+// What the library's own code needs of TJGdata beyond its public interface, kept out of the installed header:
+// the chunked growth of the arrays, the one way an entity is appended, and the friend through which the fill
+// job formats an answer in parts and the tests look at the write state.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "exchange/JwwGaibu.h"
+
+// Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
+// has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count +
+// 999. A count that no longer matches its array (left over after DataFree, or set from outside) lengthens the
+// array to the same multiple of 1000, so that an append never writes past its end. `room`, when known, bounds
+// the entries still to come: the storage then grows by what the array already holds (so by what has been
+// seen, never by what may come, and one large file's arrays need no more room than their entries), but never
+// beyond that bound.
+inline size_t ChunkedLength(size_t count) {
+  return (count + 999) / 1000 * 1000;
+}
+template <typename T>
+inline void GrowChunked(std::vector<T>& array, int32_t count, size_t room = 0) {
+  if (count % 1000 != 1 && array.size() >= static_cast<size_t>(count)) return;
+  const size_t length = ChunkedLength(static_cast<size_t>(count));
+  if (length > array.capacity() && room > 0)
+    array.reserve(ChunkedLength(static_cast<size_t>(count) + std::min(room, static_cast<size_t>(count))));
+  array.resize(length);
+}
+
+template <typename T>
+T& TJGdata::AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count) {
+  SetEntNo(kind, count);
+  ++count;
+  GrowChunked(array, count, readRoom_);
+  T& entity = array[static_cast<size_t>(count - 1)];
+  entity = T{};
+  SetEntAttr(entity.att);
+  return entity;
+}
+
+struct TJGdataInternals {
+  // Room for that many more lines in the command buffer at once, so that a long answer is not moved as it
+  // grows (a hint: when memory is short the lines still go in one by one).
+  static void ReserveMem(TJGdata& jg, int32_t lines);
+  // Moves the lines that `from` queued behind those of `jg` and empties `from`'s buffer, without copying
+  // them: lines formatted on another thread join the answer. When either buffer ran out of memory, `jg`'s is
+  // discarded as if it had.
+  static void TakeMem(TJGdata& jg, TJGdata& from);
+
+  // The reader's running attributes and the writer's last-sent cache, for the tests.
+  static TJwwWriteState& WriteState(TJGdata& jg) { return jg; }
+};
