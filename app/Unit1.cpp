@@ -42,25 +42,29 @@ constexpr int32_t kResultMilliseconds = 1000;
 constexpr int32_t kNothingDoneMilliseconds = 1500;
 
 // The reason of a failed save, in the user's words.
-std::u16string SaveFailureText(platform::FileStatus why) {
+std::u16string SaveFailureText(TExchangeStatus why) {
   switch (why) {
-    case platform::FileStatus::AccessDenied:
+    case TExchangeStatus::AccessDenied:
       return u"書き込みが拒否されました（書き込む権限がないか、他のプログラムが開いています）。";
-    case platform::FileStatus::ReadOnly:
+    case TExchangeStatus::ReadOnly:
       return u"ファイルが読み取り専用です。";
-    case platform::FileStatus::DiskFull:
+    case TExchangeStatus::DiskFull:
       return u"ディスクの空きが足りません。";
-    case platform::FileStatus::InUse:
+    case TExchangeStatus::InUse:
       return u"ファイルが他のプログラムで使用中です。";
-    case platform::FileStatus::NameTooLong:
+    case TExchangeStatus::NameTooLong:
       return u"ファイルのパスが長すぎます。";
-    case platform::FileStatus::Missing:
-    case platform::FileStatus::NotAFile:
-    case platform::FileStatus::BadName:
+    case TExchangeStatus::Missing:
+    case TExchangeStatus::NotAFile:
+    case TExchangeStatus::BadName:
       return u"ファイルの場所が見つからないか、ファイルではありません。";
-    case platform::FileStatus::Ok:
-    case platform::FileStatus::Interrupted:  // the dialog takes no interrupt
-    case platform::FileStatus::Other:
+    case TExchangeStatus::NotATransferFile:
+      return u"JWC_TEMP.TXT が転送ファイルではないため、上書きしませんでした。";
+    case TExchangeStatus::OutOfMemory:
+      return std::u16string(kOutOfMemory) + u"。";
+    case TExchangeStatus::Ok:
+    case TExchangeStatus::Interrupted:  // the dialog takes no interrupt
+    case TExchangeStatus::Other:
       break;
   }
   return u"システムが書き込みを拒否しました。";
@@ -259,22 +263,23 @@ bool TForm1::FindAreas() {
 void TForm1::WriteAnswer(int32_t fromPercent) {
   phase_ = TRunPhase::Writing;
   percent_ = fromPercent;
-  written_ = WriteFillAnswer(*JG, TempFile(), [this, fromPercent](size_t written, size_t count) {
+  const auto watch = [this, fromPercent](size_t written, size_t count) {
     if (escape_ || EscapePressed()) return false;
     percent_ = fromPercent + Percent(static_cast<int64_t>(written) * (100 - fromPercent),
                                      static_cast<int64_t>(count) * 100);
     if (written >= count) phase_ = TRunPhase::Renaming;  // Esc no longer stops it
     return true;
-  });
-  if (written_ == TAnswerWrite::Failed) writeFailure_ = platform::LastFileResult();
+  };
+  written_ = WriteFillAnswer(*JG, TempFile(), watch, &writeFailure_);
 }
 
 void TForm1::RetryWhileUnwritten() {
   while (written_ == TAnswerWrite::Failed) {
     LabelM.SetCaption(kUnwritten);
     if (!AskRetry(UnwrittenText())) {
-      // The host must not read its own selection back as commands.
-      if (FileIsThere(TempFile())) RemoveFile(TempFile());
+      // The host must not read its own selection back as commands; a file that is not the host's stays.
+      if (writeFailure_.status != TExchangeStatus::NotATransferFile && FileIsThere(TempFile()))
+        RemoveFile(TempFile());
       return;
     }
     escape_ = false;
@@ -283,9 +288,7 @@ void TForm1::RetryWhileUnwritten() {
 }
 
 std::u16string TForm1::UnwrittenText() const {
-  const std::u16string reason =
-      JG->RanOutOfMemory() ? std::u16string(kOutOfMemory) + u"。" : SaveFailureText(writeFailure_.status);
-  return std::u16string(kAnswerNotWritten) + u"\n" + reason + u"\n" + kRetryAdvice;
+  return std::u16string(kAnswerNotWritten) + u"\n" + SaveFailureText(writeFailure_.status) + u"\n" + kRetryAdvice;
 }
 
 void TForm1::ShowProgress() {

@@ -1,7 +1,6 @@
 #include "cli/TransferFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -23,11 +22,6 @@ bool SomethingAt(const std::u16string& path) {
 bool Replaceable(std::string_view bytes, OutputKind kind) {
   if (kind == OutputKind::Picture) return bytes.empty() || IsOwnPicture(bytes);
   return LooksLikeTransferFile(bytes);
-}
-
-// The cause to name when the library ran out of memory; empty otherwise (the platform layer's reason then).
-std::string_view OutOfMemoryCause(const TJGdata& jg) {
-  return jg.RanOutOfMemory() ? "out of memory" : "";
 }
 
 }  // namespace
@@ -59,20 +53,6 @@ bool MayReplace(const std::optional<std::string>& bytes, const std::string& path
   return Refuse(path, kind, command, err);
 }
 
-// Whether the plain file at `path` looks like a transfer file, read a piece at a time and only as far as
-// needed: a large file of anything else is refused after its first piece, and none is held whole.
-bool FileLooksLikeTransferFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  TransferFileJudge judge;
-  std::string piece(size_t{1} << 20, '\0');
-  while (!judge.Refused() && file) {
-    file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    judge.Take(std::string_view(piece.data(), static_cast<size_t>(file.gcount())));
-  }
-  return !file.bad() && judge.Verdict();
-}
-
 // MayReplace for an answer to a file that is not read otherwise.
 bool MayReplaceWithAnswer(const std::string& path, std::string_view command, std::ostream& err) {
   const std::u16string native = PathText(path);
@@ -82,16 +62,11 @@ bool MayReplaceWithAnswer(const std::string& path, std::string_view command, std
   return Refuse(path, OutputKind::Answer, command, err);
 }
 
-// Loads `file` from `bytes`, read from it already, or from the file itself when there are none.
-bool Load(TJGdata& jg, const std::string& file, std::optional<std::string> bytes, std::string_view command,
-          std::ostream& err) {
-  const std::u16string path = PathText(file);
-  if (!platform::FileExists(path)) {
-    ComplainAboutFile(err, command, "read", file, "no such file, or not a file");
-    return false;
-  }
-  if (!(bytes ? jg.ReadTempBytes(std::move(*bytes)) : jg.OpenTempFile(path))) {
-    ComplainAboutFile(err, command, "read", file, OutOfMemoryCause(jg));
+// Loads `file`; a file that is no transfer file is read as well (only an answer is refused over it).
+bool Load(TJGdata& jg, const std::string& file, std::string_view command, std::ostream& err) {
+  const TExchangeResult read = jg.ReadTransferFile(PathText(file));
+  if (!read && read.status != TExchangeStatus::NotATransferFile) {
+    ComplainAboutFile(err, command, "read", file, read.description());
     return false;
   }
   jg.S_Init();
@@ -106,44 +81,49 @@ bool MayWriteOver(const std::string& path, OutputKind kind, std::string_view com
 }
 
 bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view command, std::ostream& err) {
-  return Load(jg, file, std::nullopt, command, err);
+  return Load(jg, file, command, err);
 }
 
 bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view command, std::ostream& err) {
-  // When the answer goes over the file itself, as it usually does, the file is read once: the bytes that
-  // show it may be replaced are the ones loaded. Otherwise the answer's place is judged without holding it.
+  // Both refusals come before the command's work. When the answer goes over the file itself, as it usually
+  // does, the library judged the bytes it read; another place is judged without holding it.
   if (paths.output != paths.file) {
-    return MayWriteOver(paths.output, OutputKind::Answer, command, err) &&
-           Load(jg, paths.file, std::nullopt, command, err);
+    return MayWriteOver(paths.output, OutputKind::Answer, command, err) && Load(jg, paths.file, command, err);
   }
-  std::optional<std::string> bytes = platform::ReadFileBytes(PathText(paths.output));
-  if (!MayReplace(bytes, paths.output, OutputKind::Answer, command, err)) return false;
-  return Load(jg, paths.file, std::move(bytes), command, err);
+  const std::u16string native = PathText(paths.file);
+  if (SomethingAt(native) && !platform::FileExists(native))
+    return Refuse(paths.file, OutputKind::Answer, command, err);
+  if (!Load(jg, paths.file, command, err)) return false;
+  return jg.MayAnswerOver(native) || Refuse(paths.output, OutputKind::Answer, command, err);
 }
 
 int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
   // A scripter expects an interrupted command to leave its file alone: no answer is written after an
   // interrupt, and a save under way when it comes stops before its rename.
-  if (!platform::InterruptReceived() && jg.WriteTempFile(PathText(output))) return kStatusDone;
-  if (platform::InterruptReceived()) {
+  const TExchangeResult written =
+      platform::InterruptReceived() ? TExchangeResult{} : jg.WriteTempFile(PathText(output));
+  if (!platform::InterruptReceived() && written) return kStatusDone;
+  if (platform::InterruptReceived() || written.status == TExchangeStatus::Interrupted) {
     Complain(err, command, "interrupted; " + output + " was left as it was");
     return kStatusInterrupted;
   }
-  ComplainAboutFile(err, command, "write the answer to", output, OutOfMemoryCause(jg));
+  if (written.status == TExchangeStatus::NotATransferFile) {
+    Refuse(output, OutputKind::Answer, command, err);
+  } else {
+    ComplainAboutFile(err, command, "write the answer to", output, written.description());
+  }
   return kStatusFailed;
 }
 
 bool WritePicture(const std::string& svg, const std::string& output, std::string_view command,
                   std::ostream& err) {
-  if (platform::SaveBytesAtomically(PathText(output), svg)) return true;
-  ComplainAboutFile(err, command, "write the picture to", output);
+  const platform::FileResult saved = platform::SaveBytesAtomically(PathText(output), svg);
+  if (saved) return true;
+  ComplainAboutFile(err, command, "write the picture to", output, platform::FileResultText(saved));
   return false;
 }
 
 void ComplainAboutFile(std::ostream& err, std::string_view command, std::string_view action,
                        const std::string& path, std::string_view cause) {
-  // Without a cause of its own, the reason is the one the platform layer gave for the last load or save.
-  const std::string reason =
-      cause.empty() ? platform::FileResultText(platform::LastFileResult()) : std::string(cause);
-  Complain(err, command, "cannot " + std::string(action) + ' ' + path + ": " + reason);
+  Complain(err, command, "cannot " + std::string(action) + ' ' + path + ": " + std::string(cause));
 }

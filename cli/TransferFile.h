@@ -48,7 +48,7 @@ int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command
 bool WritePicture(const std::string& svg, const std::string& output, std::string_view command,
                   std::ostream& err);
 
-// The one message of a file that could not be read or written: "cannot <action> <path>: <cause>"; without a
-// cause given, the platform layer's reason for the last load or save.
+// The one message of a file that could not be read or written: "cannot <action> <path>: <cause>", the cause
+// being the read's or the save's own description.
 void ComplainAboutFile(std::ostream& err, std::string_view command, std::string_view action,
-                       const std::string& path, std::string_view cause = {});
+                       const std::string& path, std::string_view cause);

@@ -9,8 +9,10 @@
 
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
+#include "exchange/FileOutcome.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/ModelInternals.h"
+#include "exchange/TransferFileGuard.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 
@@ -250,24 +252,33 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const {
 
 // ---- the answer file -------------------------------------------------------------------------------------
 
-bool TJGdata::WriteTempFile(const std::u16string& fn) {
+bool TJGdata::MayAnswerOver(const std::u16string& path) const {
+  if (!lastRead_.path.empty() && path == lastRead_.path) return !lastRead_.foreign;
+  return !FileIsThere(path) || FileLooksLikeTransferFile(path);
+}
+
+TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
   const size_t count = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
   // An empty answer still says something: "hq" tells the host there is nothing to do.
   const bool empty = count == 0;
   const auto encoding = MojiCode ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
+  // The save is atomic: when it fails, whatever stood at fn is as it was.
   try {
-    if (!outOfMemory_ &&
-        platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding))
-      return true;
+    if (!MayAnswerOver(fn)) return ExchangeResultOf(TExchangeStatus::NotATransferFile);
+    if (!outOfMemory_) {
+      return ExchangeResultOf(
+          platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding));
+    }
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
   }
-  return false;  // the save is atomic: whatever stood at fn is as it was
+  return ExchangeResultOf(TExchangeStatus::OutOfMemory);
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   // The host must never read its own selection back as commands: when no answer could be written, its file
-  // goes.
-  if (!WriteTempFile(fn) && FileIsThere(fn)) RemoveFile(fn);
+  // goes, unless it is not the host's file at all.
+  const TExchangeResult written = WriteTempFile(fn);
+  if (!written && written.status != TExchangeStatus::NotATransferFile && FileIsThere(fn)) RemoveFile(fn);
   return false;
 }

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "ExchangeResult.h"
+
 // Attributes of one entity.
 struct TJwwEntAttr {
   int32_t IPNo = 0;  // indicated point that picked the entity; 0 = none
@@ -307,16 +309,21 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
 
   // ---- reading the transfer file
   // Loads `fn` (BOM: UTF-8 or UTF-16, else the ANSI code page) and appends its contents to the model; a
-  // missing or unreadable file adds nothing. The result tells whether the file was read.
+  // missing or unreadable file adds nothing. True when the file was read, whatever it held.
   bool OpenTempFile(const std::u16string& fn);
-  // The same read from the file's bytes, for callers that hold them already (and the fuzzing harnesses).
-  bool ReadTempBytes(std::string bytes);
+  // The same read, saying what became of it: Ok; NotATransferFile when the file was read but its bytes do
+  // not look like a transfer file or an answer (WriteTempFile then refuses to write over it); the file's own
+  // failure (Missing, NotAFile, AccessDenied, InUse, ...) with nothing added; OutOfMemory, with the line
+  // where reading stopped and the model at its defaults.
+  TExchangeResult ReadTransferFile(const std::u16string& path);
+  // The same read from a file's bytes, for callers that hold them already (and the fuzzing harnesses).
+  TExchangeResult ReadTempBytes(std::string bytes);
   // Acts on one line as if it came from the transfer file (the reader's own step, public for tools and tests
   // that feed lines from elsewhere).
   void ParseTempLine(std::u16string_view line);
 
   // ---- output buffer and attribute commands: each sends its line only when the host lacks the value
-  void SendMem(std::u16string_view s);  // sends `s` as it is, line breaks taken out
+  void SendMem(std::u16string_view s);    // sends `s` as it is, line breaks taken out
   void S_Init();                          // from reading to writing: forgets what was sent, so all goes again
   void S_Comment(std::u16string_view s);  // sends "h#" and a message that the host shows
   void S_Area();                          // sends back the host's area "hn" AreaX1 .. AreaY2
@@ -340,11 +347,16 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
   int32_t GetColorDisp(int32_t col) const;  // a colour number's display RGB; 0 for one without a shade
   void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;  // a1 = a2
   // Writes the buffer over the host's file `fn` ("hq" when empty). When that fails, the host's file is
-  // removed, so that the host never reads its own selection back as commands. The result is always false.
+  // removed, so that the host never reads its own selection back as commands; a file that MayAnswerOver
+  // refuses stays as it is. The result is always false.
   bool SaveTempFile(const std::u16string& fn);
-  // The same write, telling whether it succeeded, and leaving whatever stands at `fn` as it was when it
-  // fails (for callers that report it, such as the CLI, and whose file may be a user's own).
-  bool WriteTempFile(const std::u16string& fn);
+  // The same write, saying what became of it, and leaving whatever stands at `fn` as it was when it fails
+  // (for callers that report it, such as the CLI, and whose file may be a user's own): NotATransferFile when
+  // MayAnswerOver refuses `fn`, OutOfMemory when the answer did not fit, else the save's own result.
+  TExchangeResult WriteTempFile(const std::u16string& fn);
+  // Whether an answer may go over `path`: when this model read it last, its bytes then looked like a
+  // transfer file or an answer; otherwise no plain file stands there, or the one there looks like one now.
+  bool MayAnswerOver(const std::u16string& path) const;
 
   // ---- entity commands: each sends its entity's line; degenerate geometry (points closer than 1e-10 on both
   // axes, radii at or below 1e-10) is dropped
@@ -470,6 +482,12 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
   // not known). An array that outgrows its first chunk is reserved that far at once, so that it is never
   // copied into a larger one later: a copy would hold the array twice at its largest.
   size_t readRoom_ = 0;
+  // The file read last and whether its bytes looked like a transfer file: an answer never replaces what did
+  // not (MayAnswerOver).
+  struct TReadVerdict {
+    std::u16string path;
+    bool foreign = false;
+  } lastRead_;
   void LeaveEmpty() noexcept;  // what a move leaves behind
   // Returns the model to its defaults after memory ran out while reading, and remembers that it happened.
   void ForgetAfterOutOfMemory();

@@ -36,7 +36,8 @@ TJGdata::TJGdata(TJGdata&& other) noexcept
     : TJwwModel(std::move(other)),
       TJwwWriteState(std::move(other)),
       outOfMemory_(other.outOfMemory_),
-      readRoom_(other.readRoom_) {
+      readRoom_(other.readRoom_),
+      lastRead_(std::move(other.lastRead_)) {
   other.LeaveEmpty();
 }
 
@@ -46,6 +47,7 @@ TJGdata& TJGdata::operator=(TJGdata&& other) noexcept {
   TJwwWriteState::operator=(std::move(other));
   outOfMemory_ = other.outOfMemory_;
   readRoom_ = other.readRoom_;
+  lastRead_ = std::move(other.lastRead_);
   other.LeaveEmpty();
   return *this;
 }
@@ -56,6 +58,7 @@ void TJGdata::LeaveEmpty() noexcept {
   static_cast<TJwwWriteState&>(*this) = TJwwWriteState{};
   outOfMemory_ = false;
   readRoom_ = 0;
+  lastRead_ = TReadVerdict{};
 }
 
 void TJGdata::DataInit() {

@@ -8,6 +8,7 @@
 
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
+#include "exchange/FileOutcome.h"
 #include "exchange/FourNumberLines.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
@@ -167,20 +168,46 @@ void TLineTokens::Split(std::u16string_view line) {
 // ---- loading and dispatch ------------------------------------------------------------------------------
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  const TExchangeResult read = ReadTransferFile(fn);
+  return read || read.status == TExchangeStatus::NotATransferFile;
+}
+
+TExchangeResult TJGdata::ReadTransferFile(const std::u16string& path) {
   MojiCode = false;
   try {
-    if (!FileIsThere(fn)) return false;
-    std::optional<std::string> bytes = platform::ReadFileBytes(fn);
-    return bytes && ReadTempBytes(std::move(*bytes));
+    std::string bytes;
+    const platform::FileResult opened = platform::ReadFileBytes(path, bytes);
+    if (!opened) return ExchangeResultOf(opened);
+    TExchangeResult read = ReadTempBytes(std::move(bytes));
+    lastRead_.path = path;
+    return read;
   } catch (const std::bad_alloc&) {
     ForgetAfterOutOfMemory();
-    return false;
+    return ExchangeResultOf(TExchangeStatus::OutOfMemory);
   }
 }
 
-bool TJGdata::ReadTempBytes(std::string bytes) {
+namespace {
+
+// Where the line that `lines` gives next begins in the file, when its position counts bytes of the file.
+int64_t ByteOffset(const platform::TextLineReader& lines) {
+  const auto at = static_cast<int64_t>(lines.Position());
+  if (lines.DecodesByLine()) return at;
+  const platform::TextEncoding encoding = lines.Encoding();
+  if (encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE)
+    return 2 + 2 * at;  // after the byte-order mark, two bytes a code unit
+  return 0;             // decoded whole from UTF-8 or the code page: not known
+}
+
+}  // namespace
+
+TExchangeResult TJGdata::ReadTempBytes(std::string bytes) {
   MojiCode = false;
+  lastRead_ = TReadVerdict{};
+  TExchangeResult read;
   try {
+    lastRead_.foreign = !LooksLikeTransferFile(bytes);
+    if (lastRead_.foreign) read.status = TExchangeStatus::NotATransferFile;
     platform::TextLineReader lines(std::move(bytes));
     MojiCode = lines.Encoding() == platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
@@ -190,6 +217,8 @@ bool TJGdata::ReadTempBytes(std::string bytes) {
     // entities, the lines left that may make one are counted, before any array can outgrow its first chunk.
     bool roomCounted = false;
     while (true) {
+      ++read.line;
+      read.byte = ByteOffset(lines);
       if (const TFourNumbers* four = ahead.Take(lines.Position())) {
         lines.Skip(four->length, four->breakLength);
         ReadLine(four->value[0], four->value[1], four->value[2], four->value[3]);
@@ -205,10 +234,12 @@ bool TJGdata::ReadTempBytes(std::string bytes) {
       }
     }
     readRoom_ = 0;
-    return true;
+    read.line = read.byte = 0;  // read to the end
+    return read;
   } catch (const std::bad_alloc&) {
     ForgetAfterOutOfMemory();
-    return false;
+    read.status = TExchangeStatus::OutOfMemory;
+    return read;
   }
 }
 

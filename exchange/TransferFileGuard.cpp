@@ -5,6 +5,8 @@
 #include "exchange/TransferFileGuard.h"
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 
 #include "exchange/JwwGaibu.h"
@@ -112,8 +114,8 @@ bool HeaderLine(const Tokens& t) {
     std::string_view keyword;
     size_t tokens;
   };
-  static constexpr Least kHeaders[] = {{"hk", 2},   {"hs", 17},  {"hzs", 3},  {"hcw", 11}, {"hch", 11},
-                                       {"hcd", 11}, {"hcc", 11}, {"hn", 5},   {"hrgb", 9}};
+  static constexpr Least kHeaders[] = {{"hk", 2},   {"hs", 17},  {"hzs", 3}, {"hcw", 11}, {"hch", 11},
+                                       {"hcd", 11}, {"hcc", 11}, {"hn", 5},  {"hrgb", 9}};
   for (const Least& h : kHeaders)
     if (t0 == h.keyword) return n >= h.tokens && NumbersFrom(t, 1);
   return false;
@@ -190,7 +192,8 @@ bool StartsLikeATransferLine(std::string_view line) {
     case 'l':
       return starts("lg") || starts("ly") || starts("lc") || starts("lt") || starts("lw");
     case 'c':
-      return starts("cn") || starts("cc") || any({"ci", "ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"});
+      return starts("cn") || starts("cc") ||
+             any({"ci", "ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"});
     case 'p':
       return starts("pn") || any({"pl", "pt"});
     case 's':
@@ -351,4 +354,16 @@ bool LooksLikeTransferFile(std::string_view bytes) {
   TransferFileJudge judge;
   judge.Take(bytes);
   return judge.Verdict();
+}
+
+bool FileLooksLikeTransferFile(const std::u16string& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  if (!file) return false;
+  TransferFileJudge judge;
+  std::string piece(size_t{1} << 20, '\0');
+  while (!judge.Refused() && file) {
+    file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    judge.Take(std::string_view(piece.data(), static_cast<size_t>(file.gcount())));
+  }
+  return !file.bad() && judge.Verdict();
 }

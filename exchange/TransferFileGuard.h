@@ -50,3 +50,8 @@ class TransferFileJudge {
   bool refused_ = false;
   bool empty_ = true;       // no byte yet
 };
+
+// Whether the plain file at `path` looks like a transfer file, read a piece at a time and only as far as
+// needed: a large file of anything else is refused after its first piece, and none is held whole. False
+// when it cannot be read.
+bool FileLooksLikeTransferFile(const std::u16string& path);

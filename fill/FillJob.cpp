@@ -112,21 +112,28 @@ TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>
 }
 
 TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
-                             const std::function<bool(size_t written, size_t count)>& watch) {
+                             const std::function<bool(size_t written, size_t count)>& watch,
+                             TExchangeResult* failure) {
+  const auto failed = [failure](TExchangeResult result) {
+    if (failure != nullptr) *failure = std::move(result);
+    return TAnswerWrite::Failed;
+  };
   bool stopped = false;
   {
     const platform::SaveWatch saving([&](size_t written, size_t count) {
       stopped = !watch(written, count);
       return !stopped;
     });
-    if (jg.WriteTempFile(fn)) return TAnswerWrite::Written;
+    TExchangeResult written = jg.WriteTempFile(fn);
+    if (written) return TAnswerWrite::Written;
+    if (!stopped) return failed(std::move(written));
   }
-  if (!stopped) return TAnswerWrite::Failed;
   // The answer becomes what a stop during the search queues (the buffer counts its lines in t_MemN), so that
   // writing it again, should this write fail, writes that too.
   jg.t_MemN = 0;
   jg.S_Comment(kInterrupted);
-  return jg.WriteTempFile(fn) ? TAnswerWrite::Stopped : TAnswerWrite::Failed;
+  TExchangeResult written = jg.WriteTempFile(fn);
+  return written ? TAnswerWrite::Stopped : failed(std::move(written));
 }
 
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,

@@ -42,10 +42,11 @@ enum class TAnswerWrite { Written, Stopped, Failed };
 
 // Writes the queued answer over `fn`, watched by `watch` (see platform::SaveWatch): when it says stop before
 // the answer is in place, the buffer is replaced by the answer of a search stopped with Esc, which the host
-// is given instead, complete. Failed: the answer could not be written (platform::LastFileResult tells why)
-// and the file at `fn` is as it was; the buffer is kept, so that it can be written again.
+// is given instead, complete. Failed: the answer could not be written (`failure`, when given, tells why) and
+// the file at `fn` is as it was; the buffer is kept, so that it can be written again.
 TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
-                             const std::function<bool(size_t written, size_t count)>& watch);
+                             const std::function<bool(size_t written, size_t count)>& watch,
+                             TExchangeResult* failure = nullptr);
 
 // Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and
 // layer, the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.

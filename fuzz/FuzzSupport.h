@@ -148,7 +148,7 @@ inline void WriteAndReadBack(const TJGdata& jg, platform::TextEncoding encoding,
     }
     FUZZ_CHECK(i == count);
   }
-  FUZZ_CHECK(back.ReadTempBytes(std::move(answer)));
+  FUZZ_CHECK(back.ReadTempBytes(std::move(answer)).status != TExchangeStatus::OutOfMemory);
   FUZZ_CHECK(back.MojiCode == utf8);
   CheckModel(back);
 }

@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckGuard(bytes);
-  FUZZ_CHECK(jg.ReadTempBytes(std::string(bytes)));
+  // Any bytes are read to the end; only what they look like may differ.
+  const TExchangeStatus read = jg.ReadTempBytes(std::string(bytes)).status;
+  FUZZ_CHECK(read == TExchangeStatus::Ok || read == TExchangeStatus::NotATransferFile);
   FUZZ_CHECK(jg.MojiCode == bytes.starts_with("\xEF\xBB\xBF"));
   FUZZ_CHECK(!jg.RanOutOfMemory());
   fuzz::CheckModel(jg);

@@ -35,14 +35,13 @@ enum class FileStatus {
   Interrupted,   // a save stopped before its rename, the old file untouched: an interrupt was received
   Other,         // anything else; systemText says what
 };
+// What a read or a save returns: true when it succeeded, else why not.
 struct FileResult {
   FileStatus status = FileStatus::Ok;
   std::string systemText;  // for Other: the system's own description of the error (UTF-8)
+
+  explicit operator bool() const { return status == FileStatus::Ok; }
 };
-// The outcome of the last ReadFileBytes, LoadTextFile, SaveTextFile or SaveBytesAtomically on this thread, so
-// that a caller behind a function that answers only true or false (the exchange library's loads and saves)
-// can say why it failed. Other platform functions leave it as it is.
-FileResult LastFileResult();
 // The reason in English, to follow "cannot read NAME: " or "cannot write NAME: ".
 std::string FileResultText(const FileResult& result);
 
@@ -54,6 +53,8 @@ bool DeleteFileAt(const std::u16string& path);
 // The whole content of the file at `path`; nothing when it is missing, a folder, not a plain file or
 // unreadable.
 std::optional<std::string> ReadFileBytes(const std::u16string& path);
+// The same, saying why it failed: `bytes` holds the content when the result is true.
+FileResult ReadFileBytes(const std::u16string& path, std::string& bytes);
 // Reads the whole file and decodes it by its byte-order mark (EF BB BF, FF FE, FE FF), else in the ANSI
 // code page. Undecodable input becomes U+FFFD. Nothing on failure.
 std::optional<TextFile> LoadTextFile(const std::u16string& path);
@@ -91,6 +92,8 @@ class TextLineReader {
   }
   // Where the next line begins: in AsciiLineBytes when there are any.
   size_t Position() const { return at_; }
+  // Whether the file is decoded a line at a time, Position and StoredLength then counting its bytes.
+  bool DecodesByLine() const { return byLine_; }
   // Steps over the next line, `length` bytes and a break of `breakLength`, as Next would have given it.
   void Skip(size_t length, size_t breakLength) {
     storedLength_ = length;
@@ -121,8 +124,8 @@ class TextLineReader {
 // - on Windows, paths longer than MAX_PATH are handed to the system in their long form;
 // - once an interrupt has been received (InterruptReceived), no save renames its file into place
 //   (Interrupted): an interrupted command leaves the file it was to replace as it was.
-bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
-                  TextEncoding encoding);
+FileResult SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
+                        TextEncoding encoding);
 // Watches every SaveTextFile made on this thread while it lives (one at a time; the innermost counts):
 // before each piece is written, and once more when all are written but the file is not yet renamed into
 // place, it is told how many of the lines have been encoded so far, and how many there are.
@@ -139,10 +142,10 @@ class SaveWatch {
  private:
   Watch watch_;
   const SaveWatch* outer_;
-  friend bool SaveTextFile(const std::u16string&, const std::u16string*, size_t, TextEncoding);
+  friend FileResult SaveTextFile(const std::u16string&, const std::u16string*, size_t, TextEncoding);
 };
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
-bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
+FileResult SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
 // The steps of a save (SaveTextFile, SaveBytesAtomically) that a test can make fail.
 enum class SaveStep { Create, Encode, Write, Flush, Rename };
 // Makes the `nth` time (1-based, counted from this call) that a save reaches `step` fail as if the system

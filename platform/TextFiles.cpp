@@ -65,14 +65,7 @@ class LinePieces {
 std::atomic<int> g_faultStep{-1};
 std::atomic<int> g_faultCountdown{0};
 
-thread_local FileResult g_lastResult;
 thread_local const SaveWatch* g_saveWatch = nullptr;
-
-// Keeps `result` as this thread's last outcome; true when it is a success.
-bool Record(FileResult result) {
-  g_lastResult = std::move(result);
-  return g_lastResult.status == FileStatus::Ok;
-}
 
 constexpr size_t kTemporaryDigits = 8;
 
@@ -153,10 +146,6 @@ size_t CountLinesOfAtLeast(std::basic_string_view<Char> text, size_t at, size_t 
 
 }  // namespace
 
-FileResult LastFileResult() {
-  return g_lastResult;
-}
-
 std::string FileResultText(const FileResult& result) {
   switch (result.status) {
     case FileStatus::Ok:
@@ -194,8 +183,12 @@ TextFile DecodeTextBytes(std::string_view bytes) {
 
 std::optional<std::string> ReadFileBytes(const std::u16string& path) {
   std::string bytes;
-  if (!Record(internal::ReadWholeFile(path, bytes))) return std::nullopt;
+  if (!ReadFileBytes(path, bytes)) return std::nullopt;
   return bytes;
+}
+
+FileResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  return internal::ReadWholeFile(path, bytes);
 }
 
 std::optional<TextFile> LoadTextFile(const std::u16string& path) {
@@ -257,19 +250,18 @@ SaveWatch::~SaveWatch() {
   g_saveWatch = outer_;
 }
 
-bool SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
-                  TextEncoding encoding) {
+FileResult SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
+                        TextEncoding encoding) {
   LinePieces pieces(lines, count, encoding, g_saveWatch != nullptr ? &g_saveWatch->watch_ : nullptr);
   try {
-    return Record(internal::SaveAtomically(path, [&pieces] { return pieces.Next(); }));
+    return internal::SaveAtomically(path, [&pieces] { return pieces.Next(); });
   } catch (const SaveStopped&) {
-    return Record(internal::Failure(FileStatus::Other, "the save was stopped"));
+    return internal::Failure(FileStatus::Other, "the save was stopped");
   }
 }
 
-bool SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {
-  return Record(
-      internal::SaveAtomically(path, [&bytes] { return std::exchange(bytes, std::string_view()); }));
+FileResult SaveBytesAtomically(const std::u16string& path, std::string_view bytes) {
+  return internal::SaveAtomically(path, [&bytes] { return std::exchange(bytes, std::string_view()); });
 }
 
 void SetSaveFaultForTesting(SaveStep step, int nth) {

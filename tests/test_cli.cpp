@@ -428,8 +428,7 @@ TEST_F(CliFiles, InterruptedRunsLeaveTheFileOrAnswerLikeTheDialog) {
   TJGdata jg;
   jg.SendMem(u"lc2");
   platform::SetInterruptForTesting(true);
-  EXPECT_FALSE(jg.WriteTempFile(PathText(file)));
-  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::Interrupted);
+  EXPECT_EQ(jg.WriteTempFile(PathText(file)).status, TExchangeStatus::Interrupted);
   platform::SetInterruptForTesting(false);
   EXPECT_EQ(ReadBytes(file), before);
 
@@ -823,7 +822,7 @@ int DumpMissingJapaneseFile(HANDLE handle) {
 }
 
 const std::u16string kJapaneseMessage =
-    u"vokta-cli dump: cannot read 三角形の図面.txt: no such file, or not a file\n";
+    u"vokta-cli dump: cannot read 三角形の図面.txt: no such file or folder\n";
 
 // Redirected, the message is in the ANSI code page (932 here: the test runs in a Japanese locale).
 TEST(CliConsole, RedirectedMessagesAreInTheAnsiCodePage) {

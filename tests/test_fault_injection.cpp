@@ -175,8 +175,7 @@ TEST_F(FaultInjection, ReadOnlyAnswerFileStaysWhole) {
   TJGdata jg;
   ASSERT_TRUE(jg.OpenTempFile(PathText(Answer())));
   jg.SendMem(u"lc2");
-  EXPECT_FALSE(jg.WriteTempFile(PathText(Answer())));
-  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::ReadOnly);
+  EXPECT_EQ(jg.WriteTempFile(PathText(Answer())).status, TExchangeStatus::ReadOnly);
   EXPECT_EQ(ReadBytes(Answer()), kHostSelection);
   std::filesystem::permissions(Answer(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
@@ -197,12 +196,10 @@ TEST_F(FaultInjection, FileHeldOpenByAnotherProgramStaysWhole) {
   HANDLE held = hold(Answer());
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   TJGdata jg;
-  jg.OpenTempFile(PathText(Answer()));
+  EXPECT_EQ(jg.ReadTransferFile(PathText(Answer())).status, TExchangeStatus::InUse);
   EXPECT_EQ(jg.EntN, 0);
-  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::InUse);
   QueueLargeAnswer(jg);
-  EXPECT_FALSE(jg.WriteTempFile(PathText(Answer())));
-  EXPECT_EQ(platform::LastFileResult().status, platform::FileStatus::InUse);
+  EXPECT_EQ(jg.WriteTempFile(PathText(Answer())).status, TExchangeStatus::InUse);
   jg.SaveTempFile(PathText(Answer()));
   CloseHandle(held);
 

@@ -486,13 +486,13 @@ TEST_F(Files, LoadTextFileFailsOnWhatIsNoReadableFileAndSaysWhy) {
                {u"", FileStatus::BadName}};
   for (const auto& c : cases) {
     EXPECT_FALSE(platform::LoadTextFile(c.path)) << N(c.path);
-    EXPECT_EQ(platform::LastFileResult().status, c.why) << N(c.path);
+    std::string bytes;
+    EXPECT_EQ(platform::ReadFileBytes(c.path, bytes).status, c.why) << N(c.path);
   }
   WriteBytes(Native("empty"), "");
   const auto empty = platform::LoadTextFile(Path("empty"));
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->text, u"");
-  EXPECT_EQ(platform::LastFileResult().status, FileStatus::Ok);
 }
 
 TEST_F(Files, TextFilesRoundTripInEveryEncodingUnderAJapaneseName) {
@@ -535,8 +535,7 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileLeavesNothingBehindAndSaysWhy) {
                {Path("a.txt") + std::u16string(u"\0x", 2), FileStatus::BadName},
                {u"", FileStatus::BadName}};
   for (const auto& c : cases) {
-    EXPECT_FALSE(platform::SaveBytesAtomically(c.path, "new")) << N(c.path);
-    EXPECT_EQ(platform::LastFileResult().status, c.why) << N(c.path);
+    EXPECT_EQ(platform::SaveBytesAtomically(c.path, "new").status, c.why) << N(c.path);
   }
   EXPECT_TRUE(std::filesystem::is_directory(Native("folder")));
   EXPECT_EQ(ReadBytes(Native("a.txt")), "old");
@@ -779,9 +778,8 @@ TEST_F(Files, SaveCases) {
       std::cout << "skipped: " << row.what << " (not allowed here)\n";
       continue;
     }
-    EXPECT_EQ(platform::SaveBytesAtomically(PathText(target), saved), row.why == FileStatus::Ok);
-    EXPECT_EQ(platform::LastFileResult().status, row.why)
-        << platform::FileResultText(platform::LastFileResult());
+    const platform::FileResult result = platform::SaveBytesAtomically(PathText(target), saved);
+    EXPECT_EQ(result.status, row.why) << platform::FileResultText(result);
     row.check(target);
   }
 }

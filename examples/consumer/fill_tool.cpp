@@ -24,12 +24,19 @@ int main(int argc, char** argv) {
   const std::u16string path = platform::Utf8ToUtf16(argv[1]);
   // [snippet fill]
   TJGdata jg;
-  jg.OpenTempFile(path);
+  if (const TExchangeResult read = jg.ReadTransferFile(path); !read) {
+    std::cerr << "fill-tool: cannot use " << argv[1] << ": " << read.description() << '\n';
+    return 2;
+  }
   jg.S_Init();
   int32_t count = 0;
   std::vector<TTriangleField> triangles;
   if (SearchForFill(jg, count, triangles) != TFillOutcome::Found) return 1;
   QueueFillAnswer(jg, TFillChoice{.col = 2}, count, triangles);
-  return jg.WriteTempFile(path) ? 0 : 2;
+  if (const TExchangeResult written = jg.WriteTempFile(path); !written) {
+    std::cerr << "fill-tool: cannot write " << argv[1] << ": " << written.description() << '\n';
+    return 2;
+  }
+  return 0;
   // [end snippet]
 }

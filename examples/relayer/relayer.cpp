@@ -10,7 +10,8 @@
 //   --colour   colour number 1..9 or 101 and above (default 2); texts take it as well
 //
 // Exit status: 0 answer written; 1 nothing selected (the file stays as the host wrote it); 2 usage error,
-// missing or unreadable file, or failed write (the message says why).
+// missing or unreadable file, a file that is no transfer file (left as it is), or failed write (the message
+// says why).
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -38,11 +39,6 @@ int Fail(std::string_view message) {
   return kFailed;
 }
 
-// Why the last load or save failed, as the platform layer saw it.
-std::string FailureReason() {
-  return platform::FileResultText(platform::LastFileResult());
-}
-
 bool ParseOptions(const std::vector<std::u16string>& args, Options& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
@@ -62,11 +58,12 @@ int Run(const std::vector<std::u16string>& args) {
   if (!ParseOptions(args, options)) return Fail("usage: vokta-relayer [--layer 0..15] [--colour N] [FILE]");
   if (options.file.empty()) options.file = FolderOf(platform::ExecutablePath()) + u"JWC_TEMP.TXT";
   const std::string shown = platform::Utf16ToUtf8(options.file);
-  if (!FileIsThere(options.file)) return Fail("no transfer file " + shown);
 
   // [snippet read-and-answer]
   TJGdata jg;
-  if (!jg.OpenTempFile(options.file)) return Fail("cannot read " + shown + ": " + FailureReason());
+  const TExchangeResult read = jg.ReadTransferFile(options.file);
+  if (read.status == TExchangeStatus::NotATransferFile) return Fail(shown + " is not a transfer file");
+  if (!read) return Fail("cannot read " + shown + ": " + read.description());
   if (jg.EntN == 0) {
     std::cerr << "vokta-relayer: nothing selected in " << shown << '\n';
     return kNothingSelected;
@@ -75,8 +72,9 @@ int Run(const std::vector<std::u16string>& args) {
   jg.S_Init();
   // Layer group 16 keeps each entity's own; line type, width, cc value: -1 keeps them.
   jg.S_EntAll(16, options.layer, options.colour, -1, -1, options.colour, -1, 0);
+  const TExchangeResult written = jg.WriteTempFile(options.file);
+  if (!written) return Fail("cannot write " + shown + ": " + written.description());
   // [end snippet]
-  if (!jg.WriteTempFile(options.file)) return Fail("cannot write " + shown + ": " + FailureReason());
   return kDone;
 }
 

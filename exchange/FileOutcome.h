@@ -1,0 +1,15 @@
+// The exchange results that the library makes: of a read or a save of the platform layer, or of a status alone
+// (the library's own steps, not installed).
+#pragma once
+
+#include "exchange/ExchangeResult.h"
+#include "platform/Platform.h"
+
+TExchangeResult ExchangeResultOf(const platform::FileResult& result);
+
+// A result of `status` alone.
+inline TExchangeResult ExchangeResultOf(TExchangeStatus status) {
+  TExchangeResult result;
+  result.status = status;
+  return result;
+}
