@@ -11,6 +11,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
+#include "platform/TestHooks.h"
 #include "tests/PlainEntAllp.h"
 
 namespace {

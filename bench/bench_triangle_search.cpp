@@ -33,6 +33,7 @@
 
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
+#include "platform/TestHooks.h"
 #include "tests/LiteralSearch.h"
 #include "tests/SurfaceGen.h"
 

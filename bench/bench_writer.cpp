@@ -16,6 +16,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
+#include "platform/TestHooks.h"
 #include "util/MyFunc.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "cli/StandardStream.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
+#include "platform/LargeFiles.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/LargeFiles.h"
+
 struct TFourNumbers {
   size_t begin = 0;          // where the line begins in the file's bytes
   uint32_t length = 0;       // its bytes, without the break

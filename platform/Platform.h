@@ -66,50 +66,6 @@ std::optional<std::u16string_view> NextLine(std::u16string_view text, size_t& at
 // The same for bytes: breaks at the bytes CR LF, CR and LF.
 std::optional<std::string_view> NextLine(std::string_view bytes, size_t& at);
 
-// A text file's lines one at a time, each as NextLine gives it from the whole file decoded by
-// DecodeTextBytes. A file in the ANSI code page of kByLineFrom bytes or more, where the code page lets its
-// line breaks be found in the bytes, is decoded a line at a time into one reused buffer; a smaller file, a
-// file with a byte-order mark, or one in a code page that does not allow that is decoded whole first.
-class TextLineReader {
- public:
-  // Learning whether the code page allows it (once per process) costs about a millisecond, about what
-  // decoding this many bytes at once into fresh memory costs more than decoding them a line at a time.
-  static constexpr size_t kByLineFrom = size_t{1} << 19;
-
-  explicit TextLineReader(std::string bytes);
-  TextEncoding Encoding() const { return encoding_; }
-  // The next line, valid until the next call; nothing once the file is used up.
-  std::optional<std::u16string_view> Next();
-  // The length of the line Next gave last as it is stored: in bytes when the file is decoded a line at a
-  // time, else in code units. Never less than the line's length in code units.
-  size_t StoredLength() const { return storedLength_; }
-  // How many of the lines that Next has not given yet have a StoredLength of at least `length`.
-  size_t LinesLeftOfAtLeast(size_t length) const;
-  // The file's bytes when it is decoded a line at a time and a line of ASCII bytes is the same characters,
-  // else nothing: a caller may then read such a line from the bytes itself and step over it with Skip.
-  std::string_view AsciiLineBytes() const {
-    return byLine_ && widenAscii_ ? std::string_view(bytes_) : std::string_view();
-  }
-  // Where the next line begins: in AsciiLineBytes when there are any.
-  size_t Position() const { return at_; }
-  // Whether the file is decoded a line at a time, Position and StoredLength then counting its bytes.
-  bool DecodesByLine() const { return byLine_; }
-  // Steps over the next line, `length` bytes and a break of `breakLength`, as Next would have given it.
-  void Skip(size_t length, size_t breakLength) {
-    storedLength_ = length;
-    at_ += length + breakLength;
-  }
-
- private:
-  std::string bytes_;    // the file, when it is decoded a line at a time
-  std::u16string text_;  // the whole file decoded, otherwise
-  std::u16string line_;  // the line decoded last
-  size_t at_ = 0;        // where the next line begins, in bytes_ or text_
-  size_t storedLength_ = 0;
-  TextEncoding encoding_ = TextEncoding::Ansi;
-  bool byLine_ = false;      // decoded a line at a time
-  bool widenAscii_ = false;  // a line of ASCII bytes is the same characters
-};
 // Writes `lines`, each followed by CR LF, as UTF-8 with a byte-order mark (Utf8Bom) or in the ANSI code page
 // without one (Ansi), as EncodeLines does. The file is replaced atomically: written to a temporary file
 // beside it, flushed and renamed over it. On failure whatever was written is removed and the old file, if
@@ -146,12 +102,6 @@ class SaveWatch {
 };
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
 FileResult SaveBytesAtomically(const std::u16string& path, std::string_view bytes);
-// The steps of a save (SaveTextFile, SaveBytesAtomically) that a test can make fail.
-enum class SaveStep { Create, Encode, Write, Flush, Rename };
-// Makes the `nth` time (1-based, counted from this call) that a save reaches `step` fail as if the system
-// had refused it (Encode: as if memory ran out while SaveTextFile encoded the next piece, which throws
-// std::bad_alloc); the fault fires once. `nth` 0 disarms it. One fault is armed at a time.
-void SetSaveFaultForTesting(SaveStep step, int nth);
 
 // ---- text conversions -------------------------------------------------------------------------------
 // Decodes a whole file's bytes as LoadTextFile does (byte-order mark, else the ANSI code page).
@@ -167,37 +117,20 @@ std::string Utf16ToAnsi(std::u16string_view text);   // characters the code page
 // Encodes `lines` with CR LF after each, appending to `out`: UTF-8 or UTF-16 with the byte-order mark, or
 // the ANSI code page without one.
 void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out);
-// Replaces the ANSI code page (tests) by the one named "CP" and its number ("CP932", "CP1252"; on POSIX any
-// iconv name); an empty name returns to the system's.
-void SetAnsiCodePageForTesting(std::string_view name);
 
 // ---- locale -----------------------------------------------------------------------------------------
 // The user's decimal separator, read once; "." where the system offers none.
 char16_t DecimalSeparator();
-// Overrides the separator (tests); 0 returns to the system's.
-void SetDecimalSeparatorForTesting(char16_t separator);
 std::u16string UpperCase(std::u16string_view text);
-
-// ---- memory -----------------------------------------------------------------------------------------
-// For a program that reads large files: from now on blocks of a mebibyte or more are mapped apart and given
-// back to the system when freed. Otherwise the C library of Linux, once it has freed a file-sized block,
-// serves blocks up to that size from its heap, keeps them there when they are freed, and the next large
-// need (the search's tables, the answer) comes on top of them. Nothing on other systems.
-void GiveBackLargeBlocks();
 
 // ---- keyboard ---------------------------------------------------------------------------------------
 // Whether Esc is down at this moment (Windows: GetAsyncKeyState; elsewhere: an interrupt was received).
 bool EscapeDown();
-// Replaces the Esc query, for tests that simulate a held key; nullptr restores the real one.
-using EscapeProbe = bool (*)();
-void SetEscapeProbeForTesting(EscapeProbe probe);
 // Makes an interrupt (Ctrl+C or a request to end: SIGINT or SIGTERM, or the console's Ctrl+C on Windows)
 // count as a held Esc from then on, for the command-line tool; a second interrupt ends the process as usual.
 // The library never calls it.
 void InstallInterruptAsEscape();
 // True once such an interrupt has been received.
 bool InterruptReceived();
-// Makes it as if an interrupt had been received (true) or none (false), for tests.
-void SetInterruptForTesting(bool received);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "platform/TestHooks.h"
 
 namespace platform::internal {
 

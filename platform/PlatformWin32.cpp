@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "platform/LargeFiles.h"
 #include "platform/PlatformInternal.h"
 
 namespace platform {

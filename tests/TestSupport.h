@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TestHooks.h"
+
 // UTF-8 literal to the library's text type.
 std::u16string U(std::string_view utf8);
 // UTF-16 text to UTF-8 (for messages).

@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
+#include "platform/LargeFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>

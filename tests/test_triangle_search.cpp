@@ -26,6 +26,7 @@
 #include "fill/TriangleSearch.h"
 #include "fill/search/Thresholds.h"
 #include "platform/Platform.h"
+#include "platform/TestHooks.h"
 #include "tests/LiteralSearch.h"
 #include "tests/SurfaceGen.h"
 
