@@ -253,8 +253,21 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const {
 // ---- the answer file -------------------------------------------------------------------------------------
 
 bool TJGdata::MayAnswerOver(const std::u16string& path) const {
-  if (!lastRead_.path.empty() && path == lastRead_.path) return !lastRead_.foreign;
-  return !FileIsThere(path) || FileLooksLikeTransferFile(path);
+  return CheckAnswerPlace(path).ok();
+}
+
+TExchangeResult TJGdata::CheckAnswerPlace(const std::u16string& path) const {
+  const auto refused = [](bool foreign) {
+    return ExchangeResultOf(foreign ? TExchangeStatus::NotATransferFile : TExchangeStatus::Ok);
+  };
+  if (!lastRead_.path.empty() && path == lastRead_.path) return refused(lastRead_.foreign);
+  if (!FileIsThere(path)) return {};  // nothing, or no plain file: the save says what stands there
+  const TFileVerdict verdict = JudgeFile(path);
+  if (verdict != TFileVerdict::Unreadable) return refused(verdict == TFileVerdict::Foreign);
+  // A file that cannot even be read to judge it cannot be replaced either: say why (it fails at once).
+  std::string bytes;
+  const platform::FileResult read = platform::ReadFileBytes(path, bytes);
+  return read ? refused(!LooksLikeTransferFile(bytes)) : ExchangeResultOf(read);
 }
 
 TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
@@ -264,7 +277,7 @@ TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
   const auto encoding = MojiCode ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
   // The save is atomic: when it fails, whatever stood at fn is as it was.
   try {
-    if (!MayAnswerOver(fn)) return ExchangeResultOf(TExchangeStatus::NotATransferFile);
+    if (TExchangeResult place = CheckAnswerPlace(fn); !place) return place;
     if (!outOfMemory_) {
       return ExchangeResultOf(
           platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding));

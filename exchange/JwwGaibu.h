@@ -352,7 +352,8 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
   bool SaveTempFile(const std::u16string& fn);
   // The same write, saying what became of it, and leaving whatever stands at `fn` as it was when it fails
   // (for callers that report it, such as the CLI, and whose file may be a user's own): NotATransferFile when
-  // MayAnswerOver refuses `fn`, OutOfMemory when the answer did not fit, else the save's own result.
+  // MayAnswerOver refuses `fn` (or why a file there cannot be read to judge it), OutOfMemory when the
+  // answer did not fit, else the save's own result.
   TExchangeResult WriteTempFile(const std::u16string& fn);
   // Whether an answer may go over `path`: when this model read it last, its bytes then looked like a
   // transfer file or an answer; otherwise no plain file stands there, or the one there looks like one now.
@@ -488,6 +489,8 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
     std::u16string path;
     bool foreign = false;
   } lastRead_;
+  // MayAnswerOver with the reason: NotATransferFile, or why the file there cannot be read to judge it.
+  TExchangeResult CheckAnswerPlace(const std::u16string& path) const;
   void LeaveEmpty() noexcept;  // what a move leaves behind
   // Returns the model to its defaults after memory ran out while reading, and remembers that it happened.
   void ForgetAfterOutOfMemory();

@@ -356,14 +356,19 @@ bool LooksLikeTransferFile(std::string_view bytes) {
   return judge.Verdict();
 }
 
-bool FileLooksLikeTransferFile(const std::u16string& path) {
+TFileVerdict JudgeFile(const std::u16string& path) {
   std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  if (!file) return false;
+  if (!file) return TFileVerdict::Unreadable;
   TransferFileJudge judge;
   std::string piece(size_t{1} << 20, '\0');
   while (!judge.Refused() && file) {
     file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
     judge.Take(std::string_view(piece.data(), static_cast<size_t>(file.gcount())));
   }
-  return !file.bad() && judge.Verdict();
+  if (file.bad()) return TFileVerdict::Unreadable;
+  return judge.Verdict() ? TFileVerdict::TransferFile : TFileVerdict::Foreign;
+}
+
+bool FileLooksLikeTransferFile(const std::u16string& path) {
+  return JudgeFile(path) == TFileVerdict::TransferFile;
 }

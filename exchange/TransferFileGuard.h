@@ -51,7 +51,9 @@ class TransferFileJudge {
   bool empty_ = true;       // no byte yet
 };
 
-// Whether the plain file at `path` looks like a transfer file, read a piece at a time and only as far as
-// needed: a large file of anything else is refused after its first piece, and none is held whole. False
-// when it cannot be read.
+// What the plain file at `path` is, read a piece at a time and only as far as needed: a large file of anything
+// else is refused after its first piece, and none is held whole.
+enum class TFileVerdict { TransferFile, Foreign, Unreadable };
+TFileVerdict JudgeFile(const std::u16string& path);
+// Whether JudgeFile finds a transfer file (false when it cannot be read).
 bool FileLooksLikeTransferFile(const std::u16string& path);
