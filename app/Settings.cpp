@@ -14,8 +14,8 @@ void TForm1::OpenDatFile() {
   bool curve = false;
   bool areas = false;
   if (FileIsThere(DatFile)) {
-    if (const auto file = platform::LoadTextFile(DatFile)) {
-      const auto lines = platform::SplitLines(file->text);
+    if (const auto file = vokta::platform::LoadTextFile(DatFile)) {
+      const auto lines = vokta::platform::SplitLines(file->text);
       for (size_t i = 0; i < lines.size() && i < numbers.size(); ++i) numbers[i] = TextToInt(lines[i]);
       if (lines.size() > numbers.size()) curve = TextToBool(lines[numbers.size()]);
       if (lines.size() > numbers.size() + 1) areas = TextToBool(lines[numbers.size() + 1]);
@@ -34,7 +34,7 @@ void TForm1::SaveDatFile() {
                                   IntToText(sc1),    IntToText(sc2),   BoolToText(CheckBox2.Checked()),
                                   BoolToText(true)};
   const size_t count = CheckBox3.Checked() ? std::size(lines) : std::size(lines) - 1;
-  if (!platform::SaveTextFile(DatFile, lines, count, platform::TextEncoding::Utf8Bom) &&
+  if (!vokta::platform::SaveTextFile(DatFile, lines, count, vokta::platform::TextEncoding::Utf8Bom) &&
       FileIsThere(DatFile)) {
     RemoveFile(DatFile);  // the next run starts from the defaults
   }

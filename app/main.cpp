@@ -10,7 +10,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const auto backend = widgets::MakeWin32Backend();
   widgets::TApplication Application(*backend);
   Application.Title = kToolTitle;
-  TForm1 Form1(*backend, platform::ExecutablePath());
+  TForm1 Form1(*backend, vokta::platform::ExecutablePath());
   Application.Run(Form1);
   return 0;
 }

@@ -90,7 +90,7 @@ std::u16string WriteFile(const char* name, const std::string& bytes) {
   std::FILE* f = std::fopen(path.string().c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  return platform::Utf8ToUtf16(path.string());
+  return vokta::platform::Utf8ToUtf16(path.string());
 }
 
 double ReadSeconds(const std::u16string& path) {

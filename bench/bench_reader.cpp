@@ -98,12 +98,12 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::u16string Path16(const std::string& path) {
-  return platform::Utf8ToUtf16(path);
+  return vokta::platform::Utf8ToUtf16(path);
 }
 
 size_t LoadAndSplit(const std::u16string& path) {
-  const auto file = platform::LoadTextFile(path);
-  return file ? platform::SplitLines(file->text).size() : 0;
+  const auto file = vokta::platform::LoadTextFile(path);
+  return file ? vokta::platform::SplitLines(file->text).size() : 0;
 }
 
 #ifndef _WIN32

@@ -59,7 +59,7 @@ double Seconds(Run run) {
 }
 
 void BM_EntAllpAgainstPlainCurvePass(benchmark::State& state) {
-  platform::SetEscapeProbeForTesting(&EscNeverDown);
+  vokta::platform::SetEscapeProbeForTesting(&EscNeverDown);
   const TJGdata drawing = MakeDrawing();
 
   TJGdata plain = drawing;
@@ -75,7 +75,7 @@ void BM_EntAllpAgainstPlainCurvePass(benchmark::State& state) {
     state.SetIterationTime(seconds);
     fastSeconds += seconds;
   }
-  platform::SetEscapeProbeForTesting(nullptr);
+  vokta::platform::SetEscapeProbeForTesting(nullptr);
   if (!SameBuffer(fast, plain)) {
     state.SkipWithError("S_EntAllp and the plain curve pass wrote different buffers");
     return;

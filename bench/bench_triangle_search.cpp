@@ -297,7 +297,7 @@ TJGdata HubFan(int32_t lines) {
 void BM_EscLatency(benchmark::State& state) {
   static const TJGdata fan = HubFan(1'000'000);
   const TJGdata& jg = state.range(0) == 0 ? Surface(1'000'000) : fan;
-  platform::SetEscapeProbeForTesting(&EscHeld);
+  vokta::platform::SetEscapeProbeForTesting(&EscHeld);
   double worst = 0;
   for (auto _ : state) {
     for (int delayMs : {0, 3, 20, 60, 150}) {
@@ -309,7 +309,7 @@ void BM_EscLatency(benchmark::State& state) {
       if (!ran) worst = std::max(worst, std::chrono::duration<double>(Clock::now() - downAt).count());
     }
   }
-  platform::SetEscapeProbeForTesting(nullptr);
+  vokta::platform::SetEscapeProbeForTesting(nullptr);
   state.SetLabel(state.range(0) == 0 ? "surface" : "fan at one hub");
   state.counters["worst_ms"] = worst * 1000;
 }

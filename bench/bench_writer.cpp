@@ -59,16 +59,16 @@ void BM_WriterSolids(benchmark::State& state) {
   const std::vector<double>& c = Coordinates();
   const std::u16string answer = AnswerPath("vokta-bench-answer.txt");
   const std::u16string copy = AnswerPath("vokta-bench-copy.txt");
-  platform::SetDecimalSeparatorForTesting(u'.');
+  vokta::platform::SetDecimalSeparatorForTesting(u'.');
   QueueAndSave(c, answer, utf8);
   const std::string bytes = [&] {
     std::string out;
     std::vector<std::u16string> lines;
-    if (auto file = platform::LoadTextFile(answer)) {
-      for (std::u16string_view line : platform::SplitLines(file->text)) lines.emplace_back(line);
+    if (auto file = vokta::platform::LoadTextFile(answer)) {
+      for (std::u16string_view line : vokta::platform::SplitLines(file->text)) lines.emplace_back(line);
     }
-    const auto encoding = utf8 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
-    platform::EncodeLines(lines.data(), lines.size(), encoding, out);
+    const auto encoding = utf8 ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi;
+    vokta::platform::EncodeLines(lines.data(), lines.size(), encoding, out);
     return out;
   }();
 
@@ -96,7 +96,7 @@ void BM_WriterSolids(benchmark::State& state) {
     whole += CpuSeconds() - start;
 
     start = CpuSeconds();
-    benchmark::DoNotOptimize(platform::SaveBytesAtomically(copy, bytes));
+    benchmark::DoNotOptimize(vokta::platform::SaveBytesAtomically(copy, bytes));
     write += CpuSeconds() - start;
   }
   const double n = static_cast<double>(state.iterations());
@@ -107,7 +107,7 @@ void BM_WriterSolids(benchmark::State& state) {
   state.counters["format_ratio"] = realText / toChars;
   state.counters["whole_ratio"] = whole / (realText + write);
   state.counters["answer_MB"] = static_cast<double>(bytes.size()) / 1e6;
-  platform::SetDecimalSeparatorForTesting(0);
+  vokta::platform::SetDecimalSeparatorForTesting(0);
   RemoveFile(answer);
   RemoveFile(copy);
 }

@@ -81,7 +81,7 @@ int RunAttributes(const ParsedOptions& options, std::ostream&, std::ostream& err
 
   TJGdata jg;
   // From here on an interrupt ends the run cleanly, leaving the file as it was.
-  platform::InstallInterruptAsEscape();
+  vokta::platform::InstallInterruptAsEscape();
   if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
   const auto send = options.Has("group-curves") ? &TJGdata::SendEntAllp : &TJGdata::SendEntAll;
   const bool completed =

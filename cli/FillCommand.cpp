@@ -157,7 +157,7 @@ TFillOutcome FillAreas(TJGdata& jg, const TFillChoice& choice, bool keepModel, s
   }
   if (outcome == TFillOutcome::Found) QueueAreaFillAnswer(jg, choice, *found);
   if (outcome != TFillOutcome::Interrupted && outcome != TFillOutcome::NoLines)
-    out << platform::Utf16ToUtf8(AreaSummary(*found)) << '\n';
+    out << vokta::platform::Utf16ToUtf8(AreaSummary(*found)) << '\n';
   if (keepModel)
     for (const T1pField& p : found->openEnds) openEnds.push_back({p.x, p.y});
   return outcome;
@@ -181,7 +181,7 @@ int RunFill(const ParsedOptions& options, std::ostream& out, std::ostream& err) 
   const auto model = MakeForTheRun<TJGdata>();
   TJGdata& jg = *model;
   // From here on an interrupt ends the run cleanly, leaving the file as it was.
-  platform::InstallInterruptAsEscape();
+  vokta::platform::InstallInterruptAsEscape();
   if (!OpenForAnswer(jg, paths, kCommand, err)) return kStatusFailed;
   TFillOutcome outcome;
   std::vector<PreviewPoint> openEnds;

@@ -39,7 +39,8 @@ int StandardStreamBuffer::sync() {
 bool StandardStreamBuffer::Drain(bool everything) {
   const size_t length = everything ? pending_.size() : WholeCharacters(pending_);
   if (length == 0) return true;
-  const bool written = platform::WriteStandard(stream_, std::string_view(pending_).substr(0, length), data_);
+  const bool written =
+      vokta::platform::WriteStandard(stream_, std::string_view(pending_).substr(0, length), data_);
   pending_.erase(0, length);
   return written;
 }

@@ -1,5 +1,5 @@
 // std::ostream buffers over standard output and error that hand whole UTF-8 characters to
-// platform::WriteStandard, so that a Windows console shows messages, paths and texts as they are.
+// vokta::platform::WriteStandard, so that a Windows console shows messages, paths and texts as they are.
 #pragma once
 
 #include <streambuf>
@@ -10,7 +10,7 @@
 class StandardStreamBuffer : public std::streambuf {
  public:
   // `data`: the stream carries a document (JSON, SVG) whose bytes stay UTF-8 in a file or pipe.
-  StandardStreamBuffer(platform::StandardStream stream, bool data) : stream_(stream), data_(data) {}
+  StandardStreamBuffer(vokta::platform::StandardStream stream, bool data) : stream_(stream), data_(data) {}
   StandardStreamBuffer(const StandardStreamBuffer&) = delete;
   StandardStreamBuffer& operator=(const StandardStreamBuffer&) = delete;
   ~StandardStreamBuffer() override { sync(); }
@@ -24,7 +24,7 @@ class StandardStreamBuffer : public std::streambuf {
   // Writes what is pending up to the last whole character (all of it when `everything`).
   bool Drain(bool everything);
 
-  platform::StandardStream stream_;
+  vokta::platform::StandardStream stream_;
   bool data_;
   std::string pending_;
 };

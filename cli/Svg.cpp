@@ -365,7 +365,7 @@ std::string XmlText(std::u16string_view text) {
         break;
     }
   }
-  return platform::Utf16ToUtf8(clean);  // lone surrogates become U+FFFD here
+  return vokta::platform::Utf16ToUtf8(clean);  // lone surrogates become U+FFFD here
 }
 
 bool IsOwnPicture(std::string_view bytes) {

@@ -34,7 +34,7 @@ TransferPaths ResolvePaths(const ParsedOptions& options) {
 }
 
 std::u16string PathText(std::string_view utf8) {
-  return platform::Utf8ToUtf16(utf8);
+  return vokta::platform::Utf8ToUtf16(utf8);
 }
 
 namespace {
@@ -77,7 +77,7 @@ bool Load(TJGdata& jg, const std::string& file, std::string_view command, std::o
 
 bool MayWriteOver(const std::string& path, OutputKind kind, std::string_view command, std::ostream& err) {
   if (kind == OutputKind::Answer) return MayReplaceWithAnswer(path, command, err);
-  return MayReplace(platform::ReadFileBytes(PathText(path)), path, kind, command, err);
+  return MayReplace(vokta::platform::ReadFileBytes(PathText(path)), path, kind, command, err);
 }
 
 bool LoadTransferFile(TJGdata& jg, const std::string& file, std::string_view command, std::ostream& err) {
@@ -91,7 +91,7 @@ bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view com
     return MayWriteOver(paths.output, OutputKind::Answer, command, err) && Load(jg, paths.file, command, err);
   }
   const std::u16string native = PathText(paths.file);
-  if (SomethingAt(native) && !platform::FileExists(native))
+  if (SomethingAt(native) && !vokta::platform::FileExists(native))
     return Refuse(paths.file, OutputKind::Answer, command, err);
   if (!Load(jg, paths.file, command, err)) return false;
   return jg.MayAnswerOver(native) || Refuse(paths.output, OutputKind::Answer, command, err);
@@ -101,9 +101,9 @@ int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command
   // A scripter expects an interrupted command to leave its file alone: no answer is written after an
   // interrupt, and a save under way when it comes stops before its rename.
   const TExchangeResult written =
-      platform::InterruptReceived() ? TExchangeResult{} : jg.WriteTempFile(PathText(output));
-  if (!platform::InterruptReceived() && written) return kStatusDone;
-  if (platform::InterruptReceived() || written.status == TExchangeStatus::Interrupted) {
+      vokta::platform::InterruptReceived() ? TExchangeResult{} : jg.WriteTempFile(PathText(output));
+  if (!vokta::platform::InterruptReceived() && written) return kStatusDone;
+  if (vokta::platform::InterruptReceived() || written.status == TExchangeStatus::Interrupted) {
     Complain(err, command, "interrupted; " + output + " was left as it was");
     return kStatusInterrupted;
   }
@@ -117,9 +117,9 @@ int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command
 
 bool WritePicture(const std::string& svg, const std::string& output, std::string_view command,
                   std::ostream& err) {
-  const platform::FileResult saved = platform::SaveBytesAtomically(PathText(output), svg);
+  const vokta::platform::FileResult saved = vokta::platform::SaveBytesAtomically(PathText(output), svg);
   if (saved) return true;
-  ComplainAboutFile(err, command, "write the picture to", output, platform::FileResultText(saved));
+  ComplainAboutFile(err, command, "write the picture to", output, vokta::platform::FileResultText(saved));
   return false;
 }
 

@@ -13,15 +13,15 @@
 
 namespace {
 
-int Run(int argc, platform::NativeArgChar** argv) {
+int Run(int argc, vokta::platform::NativeArgChar** argv) {
   // The file, the old answer and the search's tables each take tens of megabytes, one after the other.
-  platform::GiveBackLargeBlocks();
+  vokta::platform::GiveBackLargeBlocks();
   LeaveObjectsToProcessEnd();
   std::vector<std::string> args;
-  for (const std::u16string& arg : platform::ProgramArguments(argc, argv))
-    args.push_back(platform::Utf16ToUtf8(arg));
-  StandardStreamBuffer outBuffer(platform::StandardStream::Output, true);
-  StandardStreamBuffer errBuffer(platform::StandardStream::Error, false);
+  for (const std::u16string& arg : vokta::platform::ProgramArguments(argc, argv))
+    args.push_back(vokta::platform::Utf16ToUtf8(arg));
+  StandardStreamBuffer outBuffer(vokta::platform::StandardStream::Output, true);
+  StandardStreamBuffer errBuffer(vokta::platform::StandardStream::Error, false);
   std::ostream out(&outBuffer), err(&errBuffer);
   int status;
   try {

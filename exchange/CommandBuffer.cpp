@@ -266,7 +266,7 @@ TExchangeResult TJGdata::CheckAnswerPlace(const std::u16string& path) const {
   if (verdict != TFileVerdict::Unreadable) return refused(verdict == TFileVerdict::Foreign);
   // A file that cannot even be read to judge it cannot be replaced either: say why (it fails at once).
   std::string bytes;
-  const platform::FileResult read = platform::ReadFileBytes(path, bytes);
+  const vokta::platform::FileResult read = vokta::platform::ReadFileBytes(path, bytes);
   return read ? refused(!LooksLikeTransferFile(bytes)) : ExchangeResultOf(read);
 }
 
@@ -274,13 +274,14 @@ TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
   const size_t count = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
   // An empty answer still says something: "hq" tells the host there is nothing to do.
   const bool empty = count == 0;
-  const auto encoding = MojiCode ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
+  const auto encoding =
+      MojiCode ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi;
   // The save is atomic: when it fails, whatever stood at fn is as it was.
   try {
     if (TExchangeResult place = CheckAnswerPlace(fn); !place) return place;
     if (!outOfMemory_) {
-      return ExchangeResultOf(
-          platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(), empty ? 1 : count, encoding));
+      return ExchangeResultOf(vokta::platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(),
+                                                            empty ? 1 : count, encoding));
     }
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;

@@ -88,7 +88,7 @@ class CommandLine {
   }
 
   std::u16string& line_;
-  char16_t separator_ = platform::DecimalSeparator();
+  char16_t separator_ = vokta::platform::DecimalSeparator();
 };
 
 // Appends a line built by the writer itself, known to hold no line break, to the command buffer; when memory

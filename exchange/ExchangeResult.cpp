@@ -49,8 +49,8 @@ TReason ReasonOf(TExchangeStatus status) {
 
 }  // namespace
 
-TExchangeResult ExchangeResultOf(const platform::FileResult& result) {
-  using platform::FileStatus;
+TExchangeResult ExchangeResultOf(const vokta::platform::FileResult& result) {
+  using vokta::platform::FileStatus;
   TExchangeResult out;
   out.systemText = result.systemText;
   switch (result.status) {
@@ -96,9 +96,10 @@ std::string TExchangeResult::description(TLanguage language) const {
   const bool system = status == TExchangeStatus::Other && !systemText.empty();
   std::string text;
   if (language == TLanguage::Japanese) {
-    text = system ? systemText : platform::Utf16ToUtf8(reason.japanese);
+    text = system ? systemText : vokta::platform::Utf16ToUtf8(reason.japanese);
     if (line > 0)
-      text += platform::Utf16ToUtf8(u"（") + std::to_string(line) + platform::Utf16ToUtf8(u" 行目）");
+      text += vokta::platform::Utf16ToUtf8(u"（") + std::to_string(line) +
+              vokta::platform::Utf16ToUtf8(u" 行目）");
   } else {
     text = system ? systemText : std::string(reason.english);
     if (line > 0) text += " (at line " + std::to_string(line) + ")";

@@ -5,7 +5,7 @@
 #include "exchange/ExchangeResult.h"
 #include "platform/Platform.h"
 
-TExchangeResult ExchangeResultOf(const platform::FileResult& result);
+TExchangeResult ExchangeResultOf(const vokta::platform::FileResult& result);
 
 // A result of `status` alone.
 inline TExchangeResult ExchangeResultOf(TExchangeStatus status) {

@@ -78,7 +78,7 @@ void TFourNumberLines::Read(std::string_view bytes) {
     size_t at = from_;
     while (!stop_.load(std::memory_order_relaxed)) {
       const size_t begin = at;
-      const auto line = platform::NextLine(bytes, at);
+      const auto line = vokta::platform::NextLine(bytes, at);
       if (!line) break;
       TFourNumbers four;
       if (!ReadFourNumbers(*line, four.value)) continue;

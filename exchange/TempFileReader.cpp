@@ -177,7 +177,7 @@ TExchangeResult TJGdata::ReadTransferFile(const std::u16string& path) {
   MojiCode = false;
   try {
     std::string bytes;
-    const platform::FileResult opened = platform::ReadFileBytes(path, bytes);
+    const vokta::platform::FileResult opened = vokta::platform::ReadFileBytes(path, bytes);
     if (!opened) return ExchangeResultOf(opened);
     TExchangeResult read = ReadTempBytes(std::move(bytes));
     lastRead_.path = path;
@@ -191,11 +191,12 @@ TExchangeResult TJGdata::ReadTransferFile(const std::u16string& path) {
 namespace {
 
 // Where the line that `lines` gives next begins in the file, when its position counts bytes of the file.
-int64_t ByteOffset(const platform::TextLineReader& lines) {
+int64_t ByteOffset(const vokta::platform::TextLineReader& lines) {
   const auto at = static_cast<int64_t>(lines.Position());
   if (lines.DecodesByLine()) return at;
-  const platform::TextEncoding encoding = lines.Encoding();
-  if (encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE)
+  const vokta::platform::TextEncoding encoding = lines.Encoding();
+  if (encoding == vokta::platform::TextEncoding::Utf16LE ||
+      encoding == vokta::platform::TextEncoding::Utf16BE)
     return 2 + 2 * at;  // after the byte-order mark, two bytes a code unit
   return 0;             // decoded whole from UTF-8 or the code page: not known
 }
@@ -209,8 +210,8 @@ TExchangeResult TJGdata::ReadTempBytes(std::string bytes) {
   try {
     lastRead_.foreign = !LooksLikeTransferFile(bytes);
     if (lastRead_.foreign) read.status = TExchangeStatus::NotATransferFile;
-    platform::TextLineReader lines(std::move(bytes));
-    MojiCode = lines.Encoding() == platform::TextEncoding::Utf8Bom;
+    vokta::platform::TextLineReader lines(std::move(bytes));
+    MojiCode = lines.Encoding() == vokta::platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
     // On a large file the lines of four numbers in its second half are read on a second thread meanwhile.
     TFourNumberLines ahead(lines.AsciiLineBytes());

@@ -120,7 +120,7 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
   };
   bool stopped = false;
   {
-    const platform::SaveWatch saving([&](size_t written, size_t count) {
+    const vokta::platform::SaveWatch saving([&](size_t written, size_t count) {
       stopped = !watch(written, count);
       return !stopped;
     });

@@ -134,15 +134,15 @@ inline Models RecycledModels() {
 // Writes the command buffer to memory as the answer file holds it, in `encoding`, and reads it back into
 // `back` as the host's next transfer file. A UTF-8 answer decodes to the very lines of the buffer (but for a
 // lone surrogate, which UTF-8 cannot carry); every answer reads into a sound model.
-inline void WriteAndReadBack(const TJGdata& jg, platform::TextEncoding encoding, TJGdata& back) {
+inline void WriteAndReadBack(const TJGdata& jg, vokta::platform::TextEncoding encoding, TJGdata& back) {
   const size_t count = static_cast<size_t>(jg.t_MemN);
   std::string answer;
-  platform::EncodeLines(jg.t_Mem.data(), count, encoding, answer);
-  const bool utf8 = encoding == platform::TextEncoding::Utf8Bom;
+  vokta::platform::EncodeLines(jg.t_Mem.data(), count, encoding, answer);
+  const bool utf8 = encoding == vokta::platform::TextEncoding::Utf8Bom;
   if (utf8) {
-    const std::u16string text = platform::DecodeTextBytes(answer).text;
+    const std::u16string text = vokta::platform::DecodeTextBytes(answer).text;
     size_t i = 0;
-    for (size_t at = 0; const auto line = platform::NextLine(text, at); ++i) {
+    for (size_t at = 0; const auto line = vokta::platform::NextLine(text, at); ++i) {
       FUZZ_CHECK(i < count);
       if (WellFormed(jg.t_Mem[i])) FUZZ_CHECK(*line == jg.t_Mem[i]);
     }

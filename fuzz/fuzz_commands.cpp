@@ -258,7 +258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!jg.RanOutOfMemory());
   fuzz::CheckModel(jg);
   fuzz::CheckBuffer(jg);
-  const auto encoding = size % 2 == 0 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
+  const auto encoding =
+      size % 2 == 0 ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi;
   fuzz::WriteAndReadBack(jg, encoding, back);
   return 0;
 }

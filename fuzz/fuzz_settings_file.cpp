@@ -27,7 +27,7 @@ std::string ReadAll(const std::string& path) {
 // One run of the dialog, shown and cancelled; returns the settings file it left.
 std::string RunDialog() {
   widgets::HeadlessBackend backend;
-  TForm1 form(backend, platform::Utf8ToUtf16(fuzz::ScratchFolder() + "/vokta.exe"));
+  TForm1 form(backend, vokta::platform::Utf8ToUtf16(fuzz::ScratchFolder() + "/vokta.exe"));
   form.FormShow();
   form.FormClose();
   return ReadAll(DatPath());

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     jg.S_EntAllp(3, 4, 5, 2, 1, 6, 2, 255);
   }
   fuzz::CheckBuffer(jg);
-  const auto encoding = size % 2 == 0 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi;
+  const auto encoding =
+      size % 2 == 0 ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi;
   fuzz::WriteAndReadBack(jg, encoding, back);
   // Each solid line of the answer comes back as one solid.
   FUZZ_CHECK(back.EntSld2N + back.EntSld3N + back.EntSld4N == SolidLines(jg));

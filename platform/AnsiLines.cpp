@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
-namespace platform {
+namespace vokta::platform {
 namespace {
 
 using internal::AnsiPiece;
@@ -107,4 +107,4 @@ void internal::DecodeAnsiLine(std::string_view line, bool widenAscii, std::u16st
   AnsiToUtf16Into(line, out);
 }
 
-}  // namespace platform
+}  // namespace vokta::platform

@@ -10,7 +10,7 @@
 #include <cstdio>
 #endif
 
-namespace platform {
+namespace vokta::platform {
 
 std::vector<std::u16string> ProgramArguments(int argc, NativeArgChar** argv) {
   std::vector<std::u16string> args;
@@ -72,4 +72,4 @@ bool WriteStandard(StandardStream stream, std::string_view text, bool) {
 
 #endif
 
-}  // namespace platform
+}  // namespace vokta::platform

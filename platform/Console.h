@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace vokta::platform {
 
 #ifdef _WIN32
 using NativeArgChar = wchar_t;  // wmain's arguments, UTF-16
@@ -25,4 +25,4 @@ enum class StandardStream { Output, Error };
 // Elsewhere the bytes go as they are. False when the stream refused them.
 bool WriteStandard(StandardStream stream, std::string_view text, bool data);
 
-}  // namespace platform
+}  // namespace vokta::platform

@@ -9,7 +9,7 @@
 
 #include "platform/Platform.h"
 
-namespace platform {
+namespace vokta::platform {
 
 // A text file's lines one at a time, each as NextLine gives it from the whole file decoded by
 // DecodeTextBytes. A file in the ANSI code page of kByLineFrom bytes or more, where the code page lets its
@@ -62,4 +62,4 @@ class TextLineReader {
 // need (the search's tables, the answer) comes on top of them. Nothing on other systems.
 void GiveBackLargeBlocks();
 
-}  // namespace platform
+}  // namespace vokta::platform

@@ -4,7 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
-namespace platform {
+namespace vokta::platform {
 namespace {
 
 std::atomic<char16_t> g_separatorOverride{0};
@@ -21,4 +21,4 @@ void SetDecimalSeparatorForTesting(char16_t separator) {
   g_separatorOverride = separator;
 }
 
-}  // namespace platform
+}  // namespace vokta::platform

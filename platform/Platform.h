@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace vokta::platform {
 
 // How a text file was (or is to be) encoded.
 enum class TextEncoding { Utf8Bom, Utf16LE, Utf16BE, Ansi };
@@ -133,4 +133,4 @@ void InstallInterruptAsEscape();
 // True once such an interrupt has been received.
 bool InterruptReceived();
 
-}  // namespace platform
+}  // namespace vokta::platform

@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/TestHooks.h"
 
-namespace platform::internal {
+namespace vokta::platform::internal {
 
 // True when `path` can be handed to the system: not empty and without a NUL, which would cut it short
 // and name another file.
@@ -107,4 +107,4 @@ void DecodeAnsiLine(std::string_view line, bool widenAscii, std::u16string& out)
 void AppendByteOrderMark(TextEncoding encoding, std::string& out);
 void AppendEncodedLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out);
 
-}  // namespace platform::internal
+}  // namespace vokta::platform::internal

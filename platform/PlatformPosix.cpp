@@ -31,7 +31,7 @@
 #include "platform/LargeFiles.h"
 #include "platform/PlatformInternal.h"
 
-namespace platform {
+namespace vokta::platform {
 namespace {
 
 // ---- paths and files -----------------------------------------------------------------------------------
@@ -581,4 +581,4 @@ void GiveBackLargeBlocks() {
 #endif
 }
 
-}  // namespace platform
+}  // namespace vokta::platform

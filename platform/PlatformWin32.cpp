@@ -14,7 +14,7 @@
 #include "platform/LargeFiles.h"
 #include "platform/PlatformInternal.h"
 
-namespace platform {
+namespace vokta::platform {
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
@@ -559,4 +559,4 @@ void InstallInterruptAsEscape() {
 // The system's heap gives large blocks back by itself.
 void GiveBackLargeBlocks() {}
 
-}  // namespace platform
+}  // namespace vokta::platform

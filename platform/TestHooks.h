@@ -6,7 +6,7 @@
 
 #include "platform/Platform.h"
 
-namespace platform {
+namespace vokta::platform {
 
 // The steps of a save (SaveTextFile, SaveBytesAtomically) that a test can make fail.
 enum class SaveStep { Create, Encode, Write, Flush, Rename };
@@ -29,4 +29,4 @@ void SetEscapeProbeForTesting(EscapeProbe probe);
 // Makes it as if an interrupt had been received (true) or none (false), for tests.
 void SetInterruptForTesting(bool received);
 
-}  // namespace platform
+}  // namespace vokta::platform

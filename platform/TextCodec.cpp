@@ -5,7 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
-namespace platform {
+namespace vokta::platform {
 namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
@@ -209,4 +209,4 @@ void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encodin
   internal::AppendEncodedLines(lines, count, encoding, out);
 }
 
-}  // namespace platform
+}  // namespace vokta::platform

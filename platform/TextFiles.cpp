@@ -13,7 +13,7 @@
 #include "platform/LargeFiles.h"
 #include "platform/PlatformInternal.h"
 
-namespace platform {
+namespace vokta::platform {
 namespace {
 
 bool StartsWith(std::string_view bytes, std::string_view mark) {
@@ -305,4 +305,4 @@ bool IsTemporaryName(std::string_view name) {
 }
 
 }  // namespace internal
-}  // namespace platform
+}  // namespace vokta::platform

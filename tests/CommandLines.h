@@ -16,8 +16,8 @@
 
 // Sets the decimal separator for one scope and returns to the system's afterwards.
 struct SeparatorScope {
-  explicit SeparatorScope(char16_t separator) { platform::SetDecimalSeparatorForTesting(separator); }
-  ~SeparatorScope() { platform::SetDecimalSeparatorForTesting(0); }
+  explicit SeparatorScope(char16_t separator) { vokta::platform::SetDecimalSeparatorForTesting(separator); }
+  ~SeparatorScope() { vokta::platform::SetDecimalSeparatorForTesting(0); }
   SeparatorScope(const SeparatorScope&) = delete;
   SeparatorScope& operator=(const SeparatorScope&) = delete;
 };

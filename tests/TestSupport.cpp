@@ -7,9 +7,13 @@
 
 #include "platform/Platform.h"
 
-std::u16string U(std::string_view utf8) { return platform::Utf8ToUtf16(utf8); }
+std::u16string U(std::string_view utf8) {
+  return vokta::platform::Utf8ToUtf16(utf8);
+}
 
-std::string N(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+std::string N(std::u16string_view text) {
+  return vokta::platform::Utf16ToUtf8(text);
+}
 
 std::u16string PathText(const std::string& path) {
 #ifdef _WIN32

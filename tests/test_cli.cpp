@@ -62,7 +62,7 @@ class CliFiles : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempDir(); }
   void TearDown() override {
-    platform::SetEscapeProbeForTesting(nullptr);
+    vokta::platform::SetEscapeProbeForTesting(nullptr);
     RemoveTree(dir_);
   }
 
@@ -182,13 +182,14 @@ TEST_F(CliFiles, UnwritableOutputIsReportedNotSuccess) {
   // A save that fails at any step (a full disk, a refused rename) leaves the file it was to replace whole,
   // whether FILE itself or the --output file: it is a user's file, not the host's.
   const std::string target = Copy("worked-exchange.txt", "target.txt");
-  for (const platform::SaveStep step : {platform::SaveStep::Create, platform::SaveStep::Write,
-                                        platform::SaveStep::Flush, platform::SaveStep::Rename}) {
+  for (const vokta::platform::SaveStep step :
+       {vokta::platform::SaveStep::Create, vokta::platform::SaveStep::Write, vokta::platform::SaveStep::Flush,
+        vokta::platform::SaveStep::Rename}) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"fill", file}, {"attributes", file}, {"fill", "-o", target, file}}) {
-      platform::SetSaveFaultForTesting(step, 1);
+      vokta::platform::SetSaveFaultForTesting(step, 1);
       const CliRun run = RunTool(args);
-      platform::SetSaveFaultForTesting(step, 0);
+      vokta::platform::SetSaveFaultForTesting(step, 0);
       EXPECT_EQ(run.status, kStatusFailed) << args[0];
       ExpectOneMessage(run, "cannot write the answer");
       EXPECT_EQ(ReadBytes(file), original) << args[0];
@@ -289,11 +290,15 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
   const std::vector<Case> cases = {
       {"", true},
       {"hq\r\n", true},
-      {"h#" + platform::Utf16ToAnsi(u"三角形が見つかりません") + "\r\n", true},
+      {"h#" + vokta::platform::Utf16ToAnsi(u"三角形が見つかりません") + "\r\n", true},
       {"lg0\r\nly0\r\n0 0 10 0\r\n", true},
       {"0 0 10 0\r\n1.5 -2 3e2 4\r\n", true},
-      {"\xEF\xBB\xBF" "file=C:\\a b.drw\r\nhk 0\r\ncn\"$font name\r\nch 1 2 1 0 \"text\r\npl\r\n#\r\n", true},
-      {"\xFF\xFE"s + "l\0g\0" "0\0\r\0\n\0"s, true},
+      {"\xEF\xBB\xBF"
+       "file=C:\\a b.drw\r\nhk 0\r\ncn\"$font name\r\nch 1 2 1 0 \"text\r\npl\r\n#\r\n",
+       true},
+      {"\xFF\xFE"s + "l\0g\0"
+                     "0\0\r\0\n\0"s,
+       true},
       {lines + "hello\r\n", true},  // one line in a hundred that the host may write and this does not know
       {"hello\r\n", false},
       {"lg0\r\nnote\r\n", false},
@@ -308,7 +313,9 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
       {lines + Repeated("text that follows\r\n", 100), false},
       {"lg0\r\n\x01\x02\x03\r\n", false},
       {"lg0\r\n\0\r\n"s, false},
-      {"\xFF\xFE"s + "l\0g\0" "0\0\0\0"s, false},  // NUL as a UTF-16 character
+      {"\xFF\xFE"s + "l\0g\0"
+                     "0\0\0\0"s,
+       false},  // NUL as a UTF-16 character
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LooksLikeTransferFile(c.bytes), c.transfer) << c.bytes.substr(0, 80);
@@ -407,16 +414,16 @@ TEST_F(CliFiles, InterruptedRunsLeaveTheFileOrAnswerLikeTheDialog) {
        {std::vector<std::string>{"fill"}, {"fill", "--preview"}, {"attributes"}}) {
     const std::string file = Copy("every-kind-utf16le.txt");
     const std::string before = ReadBytes(file);
-    platform::SetEscapeProbeForTesting([] {
-      platform::SetInterruptForTesting(true);
+    vokta::platform::SetEscapeProbeForTesting([] {
+      vokta::platform::SetInterruptForTesting(true);
       return true;
     });
     std::vector<std::string> args = command;
     if (command.size() > 1) args.push_back(Path("picture.svg"));
     args.push_back(file);
     const CliRun run = RunTool(args);
-    platform::SetEscapeProbeForTesting(nullptr);
-    platform::SetInterruptForTesting(false);
+    vokta::platform::SetEscapeProbeForTesting(nullptr);
+    vokta::platform::SetInterruptForTesting(false);
     EXPECT_EQ(run.status, kStatusInterrupted) << command[0];
     ExpectOneMessage(run, "interrupted; " + file + " was left as it was");
     EXPECT_EQ(ReadBytes(file), before) << command[0];
@@ -427,12 +434,12 @@ TEST_F(CliFiles, InterruptedRunsLeaveTheFileOrAnswerLikeTheDialog) {
   const std::string before = ReadBytes(file);
   TJGdata jg;
   jg.SendMem(u"lc2");
-  platform::SetInterruptForTesting(true);
+  vokta::platform::SetInterruptForTesting(true);
   EXPECT_EQ(jg.WriteTempFile(PathText(file)).status, TExchangeStatus::Interrupted);
-  platform::SetInterruptForTesting(false);
+  vokta::platform::SetInterruptForTesting(false);
   EXPECT_EQ(ReadBytes(file), before);
 
-  platform::SetEscapeProbeForTesting([] { return true; });
+  vokta::platform::SetEscapeProbeForTesting([] { return true; });
   CliRun run = RunTool({"fill", file});
   EXPECT_EQ(run.status, kStatusNothingToAnswer);
   ExpectOneMessage(run, "interrupted");
@@ -452,7 +459,7 @@ TEST_F(CliFiles, InterruptedRunsLeaveTheFileOrAnswerLikeTheDialog) {
 
   // Esc seen by the library's poll and released at once: the answer without entities is still reported.
   static int polls;
-  platform::SetEscapeProbeForTesting([] { return polls++ == 0; });
+  vokta::platform::SetEscapeProbeForTesting([] { return polls++ == 0; });
   for (const char* option : {"--colour=3", "--group-curves"}) {
     polls = 0;
     const std::string again = Copy("every-kind-utf16le.txt");
@@ -812,7 +819,7 @@ int DumpMissingJapaneseFile(HANDLE handle) {
   SetStdHandle(STD_ERROR_HANDLE, handle);
   int status = 0;
   {
-    StandardStreamBuffer buffer(platform::StandardStream::Error, false);
+    StandardStreamBuffer buffer(vokta::platform::StandardStream::Error, false);
     std::ostream err(&buffer);
     std::ostringstream out;
     status = RunCli({"dump", "三角形の図面.txt"}, out, err);
@@ -835,7 +842,7 @@ TEST(CliConsole, RedirectedMessagesAreInTheAnsiCodePage) {
   CloseHandle(file);
   const std::string bytes = ReadBytes(dir + "/err.txt");
   RemoveTree(dir);
-  EXPECT_EQ(bytes, platform::Utf16ToAnsi(kJapaneseMessage));
+  EXPECT_EQ(bytes, vokta::platform::Utf16ToAnsi(kJapaneseMessage));
   EXPECT_EQ(GetACP(), 932u);
   EXPECT_NE(bytes.find("\x8E\x4F\x8A\x70\x8C\x60"), std::string::npos);  // 三角形 in code page 932
 }

@@ -392,7 +392,7 @@ TEST_F(AnswerFile, EncodingsAndTheEmptyAnswer) {
       {false, false, "hq\r\n"},
       {true, false, "\xEF\xBB\xBFhq\r\n"},
       {true, true, "\xEF\xBB\xBF" + text + "\r\n"},
-      {false, true, platform::Utf16ToAnsi(U(text)) + "\r\n"},
+      {false, true, vokta::platform::Utf16ToAnsi(U(text)) + "\r\n"},
   };
   for (const Case& c : cases) {
     TJGdata jg;
@@ -425,17 +425,18 @@ TEST_F(AnswerFile, FailedSaveRemovesTheHostsSelectionButNeverAnotherFile) {
   // answers a file that may be a user's own: the old file stays whole.
   const std::string path = Path("JWC_TEMP.TXT");
   const std::string selection = "lg0\r\nly0\r\n0 0 10 0\r\n";
-  for (platform::SaveStep step : {platform::SaveStep::Create, platform::SaveStep::Write,
-                                  platform::SaveStep::Flush, platform::SaveStep::Rename}) {
+  for (vokta::platform::SaveStep step :
+       {vokta::platform::SaveStep::Create, vokta::platform::SaveStep::Write, vokta::platform::SaveStep::Flush,
+        vokta::platform::SaveStep::Rename}) {
     WriteBytes(path, selection);
     TJGdata jg;
     jg.SendMem(u"lc2");
-    platform::SetSaveFaultForTesting(step, 1);
+    vokta::platform::SetSaveFaultForTesting(step, 1);
     EXPECT_FALSE(jg.WriteTempFile(PathText(path))) << static_cast<int>(step);
     EXPECT_EQ(ReadBytes(path), selection) << static_cast<int>(step);
-    platform::SetSaveFaultForTesting(step, 1);
+    vokta::platform::SetSaveFaultForTesting(step, 1);
     EXPECT_FALSE(jg.SaveTempFile(PathText(path))) << static_cast<int>(step);
-    platform::SetSaveFaultForTesting(step, 0);
+    vokta::platform::SetSaveFaultForTesting(step, 0);
     EXPECT_TRUE(Entries().empty()) << static_cast<int>(step);
   }
 }

@@ -45,7 +45,7 @@ std::string Settings(std::initializer_list<std::string_view> lines) {
 
 // A comment answer in the ANSI code page, as the platform encodes it.
 std::string Comment(std::string_view utf8) {
-  return platform::Utf16ToAnsi(U("h#" + std::string(utf8))) + "\r\n";
+  return vokta::platform::Utf16ToAnsi(U("h#" + std::string(utf8))) + "\r\n";
 }
 
 std::string Sample(std::string_view name) {
@@ -64,7 +64,7 @@ const std::string kFlat = Lines({"lg0", "ly0", "lc1", "0 0 5 0", "5 0 5 0", "5 0
 class DialogTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    platform::SetEscapeProbeForTesting(nullptr);
+    vokta::platform::SetEscapeProbeForTesting(nullptr);
     form_.reset();
     RemoveTree(dir_);
   }
@@ -170,12 +170,12 @@ TEST_F(DialogTest, OkWithoutTriangleSendsOnlyTheCommentAndKeepsTheChoices) {
     SCOPED_TRACE(c.name);
     RemoveTree(TempPath());
     if (c.host) Host(*c.host);
-    platform::SetEscapeProbeForTesting(c.escape ? +[] { return true; } : nullptr);
+    vokta::platform::SetEscapeProbeForTesting(c.escape ? +[] { return true; } : nullptr);
     TForm1& form = Show();
     form.ComboBox1.SetItemIndex(7);
     form.CheckBox1.SetChecked(true);
     form.Button1.Click();
-    EXPECT_EQ(platform::FileExists(PathText(TempPath())), c.answer.has_value());
+    EXPECT_EQ(vokta::platform::FileExists(PathText(TempPath())), c.answer.has_value());
     if (c.answer) {
       EXPECT_EQ(ReadBytes(TempPath()), *c.answer);
     }
@@ -349,7 +349,7 @@ TEST_F(DialogTest, ResultIsShownBeforeTheWindowCloses) {
     Host(c.host);
     TForm1& form = Show();
     EXPECT_EQ(N(form.LabelTarget.Caption()), "レイヤグループ 0 / レイヤ 0");
-    platform::SetEscapeProbeForTesting(c.esc ? +[] { return true; } : nullptr);
+    vokta::platform::SetEscapeProbeForTesting(c.esc ? +[] { return true; } : nullptr);
     form.Button1.Click();
     EXPECT_EQ(N(form.LabelM.Caption()), c.status);
     EXPECT_EQ(backend_.Pauses, c.pauses);
@@ -427,9 +427,9 @@ TEST_F(DialogTest, AnswerThatCannotBeWrittenIsToldAndCanBeRetried) {
     backend_.RetryAnswers = {c.retry};
     Host(c.host);
     TForm1& form = Show();
-    platform::SetSaveFaultForTesting(platform::SaveStep::Write, 1);
+    vokta::platform::SetSaveFaultForTesting(vokta::platform::SaveStep::Write, 1);
     form.Button1.Click();
-    platform::SetSaveFaultForTesting(platform::SaveStep::Write, 0);
+    vokta::platform::SetSaveFaultForTesting(vokta::platform::SaveStep::Write, 0);
     ASSERT_EQ(backend_.Messages.size(), 1u);
     EXPECT_EQ(N(backend_.Messages[0]),
               "結果を JWC_TEMP.TXT に書き込めませんでした。\nシステムが書き込みを拒否しました。\n"
@@ -438,7 +438,7 @@ TEST_F(DialogTest, AnswerThatCannotBeWrittenIsToldAndCanBeRetried) {
       EXPECT_EQ(ReadBytes(TempPath()), *c.answer);
       EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"JWC_TEMP.TXT", "vokta.dat"}));
     } else {
-      EXPECT_FALSE(platform::FileExists(PathText(TempPath())));  // never the host's own selection back
+      EXPECT_FALSE(vokta::platform::FileExists(PathText(TempPath())));  // never the host's own selection back
       EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"vokta.dat"});
       EXPECT_EQ(N(form.LabelM.Caption()), "結果を書き込めませんでした");
     }
@@ -456,10 +456,10 @@ TEST_F(DialogTest, OkWithNoSelectionInTheListSendsTheCurrentColourAndSavesMinusO
 TEST_F(DialogTest, FailedSettingsSaveRemovesTheOldFile) {
   Remembered(Settings({"60", "70", "3", "0", "0", "0"}));
   TForm1& form = Show();
-  platform::SetSaveFaultForTesting(platform::SaveStep::Rename, 1);
+  vokta::platform::SetSaveFaultForTesting(vokta::platform::SaveStep::Rename, 1);
   form.Button2.Click();
-  platform::SetSaveFaultForTesting(platform::SaveStep::Rename, 0);
-  EXPECT_FALSE(platform::FileExists(PathText(DatPath())));
+  vokta::platform::SetSaveFaultForTesting(vokta::platform::SaveStep::Rename, 0);
+  EXPECT_FALSE(vokta::platform::FileExists(PathText(DatPath())));
 }
 
 TEST_F(DialogTest, ColourButtonOffersTheCurrentColourAndKeepsItOnCancel) {

@@ -29,7 +29,7 @@
 
 namespace {
 
-using platform::SaveStep;
+using vokta::platform::SaveStep;
 
 constexpr std::string_view kHostSelection = "lg0\r\nly0\r\n0 0 10 0\r\n10 0 0 10\r\n0 10 0 0\r\n";
 constexpr std::string_view kOldSettings =
@@ -40,7 +40,7 @@ class FaultInjection : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempDir(); }
   void TearDown() override {
-    platform::SetSaveFaultForTesting(SaveStep::Create, 0);
+    vokta::platform::SetSaveFaultForTesting(SaveStep::Create, 0);
     RemoveTree(dir_);
   }
 
@@ -92,9 +92,9 @@ TEST_F(FaultInjection, FailedAnswerLeavesNoFile) {
     TJGdata jg;
     QueueLargeAnswer(jg);
     WriteBytes(Answer(), kHostSelection);
-    platform::SetSaveFaultForTesting(f.step, f.nth);
+    vokta::platform::SetSaveFaultForTesting(f.step, f.nth);
     jg.SaveTempFile(PathText(Answer()));
-    platform::SetSaveFaultForTesting(f.step, 0);
+    vokta::platform::SetSaveFaultForTesting(f.step, 0);
     EXPECT_EQ(Entries(), std::vector<std::string>{}) << f.what;
   }
   // The same save without a fault: the whole answer, so the faults above struck in the middle of it.
@@ -112,10 +112,10 @@ TEST_F(FaultInjection, FailedSettingsLeaveNoFileAndTheNextRunStartsFromDefaults)
                           {SaveStep::Rename, 1, "rename"}};
   for (const Fault& f : faults) {
     WriteBytes(Settings(), kOldSettings);
-    platform::SetSaveFaultForTesting(f.step, f.nth);
+    vokta::platform::SetSaveFaultForTesting(f.step, f.nth);
     int32_t left = 0;
     RunDialog(&left);
-    platform::SetSaveFaultForTesting(f.step, 0);
+    vokta::platform::SetSaveFaultForTesting(f.step, 0);
     EXPECT_EQ(left, 300) << f.what;  // the old file was read
     EXPECT_EQ(Entries(), std::vector<std::string>{}) << f.what;
     RunDialog(&left);
@@ -156,13 +156,13 @@ TEST_F(FaultInjection, UnwritablePlacesChangeNothing) {
 TEST_F(FaultInjection, TheLongestNamesAreAnsweredNotRemoved) {
   for (const size_t length : {250, 255}) {
     const std::u16string answer = PathText(Path(std::string(length - 4, 'j') + ".TXT"));
-    ASSERT_TRUE(platform::SaveBytesAtomically(answer, kHostSelection)) << length;
+    ASSERT_TRUE(vokta::platform::SaveBytesAtomically(answer, kHostSelection)) << length;
     TJGdata jg;
     ASSERT_TRUE(jg.OpenTempFile(answer)) << length;
     jg.SendMem(u"lc2");
     EXPECT_TRUE(jg.WriteTempFile(answer)) << length;
-    EXPECT_EQ(platform::ReadFileBytes(answer).value_or("(removed)"), "lc2\r\n") << length;
-    EXPECT_TRUE(platform::DeleteFileAt(answer));
+    EXPECT_EQ(vokta::platform::ReadFileBytes(answer).value_or("(removed)"), "lc2\r\n") << length;
+    EXPECT_TRUE(vokta::platform::DeleteFileAt(answer));
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{});
 }

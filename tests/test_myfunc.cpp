@@ -219,10 +219,10 @@ TEST(MyFunc, TextToRealOutOfRangeIsAbsorbed) {
 }
 
 TEST(MyFunc, TextToRealIgnoresTheLocaleSeparator) {
-  platform::SetDecimalSeparatorForTesting(u',');
+  vokta::platform::SetDecimalSeparatorForTesting(u',');
   EXPECT_EQ(TextToReal(u"1.5"), 1.5);
   EXPECT_EQ(TextToReal(u"1,5"), 0.0);
-  platform::SetDecimalSeparatorForTesting(0);
+  vokta::platform::SetDecimalSeparatorForTesting(0);
 }
 
 TEST(MyFunc, RealToTextExamples) {
@@ -275,11 +275,11 @@ TEST(MyFunc, RealToTextUsesTheSeparatorItIsGiven) {
   std::u16string out = u"x ";
   AppendRealText(out, 2.5, u'.');
   EXPECT_EQ(out, u"x 2.5");
-  platform::SetDecimalSeparatorForTesting(u',');
+  vokta::platform::SetDecimalSeparatorForTesting(u',');
   EXPECT_EQ(RealToText(0.25), u"0,25");
-  platform::SetDecimalSeparatorForTesting(0);
+  vokta::platform::SetDecimalSeparatorForTesting(0);
   std::u16string expected = u"0";
-  expected += platform::DecimalSeparator();
+  expected += vokta::platform::DecimalSeparator();
   EXPECT_EQ(RealToText(0.25), expected + u"25");
 }
 
@@ -522,11 +522,11 @@ TEST(MyFunc, FileIsThereAndRemoveFile) {
 }
 
 TEST(MyFunc, EscapePressedAsksTheKeyboard) {
-  platform::SetEscapeProbeForTesting([] { return true; });
+  vokta::platform::SetEscapeProbeForTesting([] { return true; });
   EXPECT_TRUE(EscapePressed());
-  platform::SetEscapeProbeForTesting([] { return false; });
+  vokta::platform::SetEscapeProbeForTesting([] { return false; });
   EXPECT_FALSE(EscapePressed());
-  platform::SetEscapeProbeForTesting(nullptr);
+  vokta::platform::SetEscapeProbeForTesting(nullptr);
 }
 
 TEST(MyFunc, MakeRGBCarriesWithoutMasking) {

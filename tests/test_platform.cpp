@@ -31,8 +31,8 @@
 
 namespace {
 
-using platform::FileStatus;
-using platform::TextEncoding;
+using vokta::platform::FileStatus;
+using vokta::platform::TextEncoding;
 
 std::u16string Units(std::initializer_list<char16_t> units) {
   return std::u16string(units);
@@ -41,8 +41,8 @@ std::u16string Units(std::initializer_list<char16_t> units) {
 // Runs a test body with the ANSI code page set to `name`, and restores the system's afterwards.
 class AnsiCodePage {
  public:
-  explicit AnsiCodePage(std::string_view name) { platform::SetAnsiCodePageForTesting(name); }
-  ~AnsiCodePage() { platform::SetAnsiCodePageForTesting(""); }
+  explicit AnsiCodePage(std::string_view name) { vokta::platform::SetAnsiCodePageForTesting(name); }
+  ~AnsiCodePage() { vokta::platform::SetAnsiCodePageForTesting(""); }
 };
 
 // The names in a folder (to see that no temporary file stays behind).
@@ -92,7 +92,7 @@ TEST(Utf8, DecodesValidTextAndReplacesEachMaximalBadSubpartOnce) {
        u"a\uFFFD\u8868"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(platform::Utf8ToUtf16(c.bytes), c.text) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(vokta::platform::Utf8ToUtf16(c.bytes), c.text) << testing::PrintToString(c.bytes);
 }
 
 TEST(Utf8, EncodesAndReplacesLoneSurrogates) {
@@ -104,7 +104,7 @@ TEST(Utf8, EncodesAndReplacesLoneSurrogates) {
       {Units({0xD83D}), "\xEF\xBF\xBD"},           {Units({0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {Units({0xD83D, u'x'}), "\xEF\xBF\xBDx"},    {std::u16string(u"\0", 1), std::string("\0", 1)},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.text), c.bytes);
+  for (const auto& c : cases) EXPECT_EQ(vokta::platform::Utf16ToUtf8(c.text), c.bytes);
 }
 
 TEST(Utf8, EveryCodePointRoundTrips) {
@@ -118,20 +118,21 @@ TEST(Utf8, EveryCodePointRoundTrips) {
       all.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     }
   }
-  EXPECT_TRUE(platform::Utf8ToUtf16(platform::Utf16ToUtf8(all)) == all);
+  EXPECT_TRUE(vokta::platform::Utf8ToUtf16(vokta::platform::Utf16ToUtf8(all)) == all);
 }
 
 TEST(Utf16Bytes, DecodesBothByteOrdersKeepsLoneSurrogatesAndReplacesAnOddByte) {
-  EXPECT_EQ(platform::Utf16BytesToUtf16("", false), u"");
-  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("a\0\x68\x88", 4), false), u"a\u8868");
-  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("\0a\x88\x68", 4), true), u"a\u8868");
-  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("\x3D\xD8"
-                                                    "a\0",
-                                                    4),
-                                        false),
+  EXPECT_EQ(vokta::platform::Utf16BytesToUtf16("", false), u"");
+  EXPECT_EQ(vokta::platform::Utf16BytesToUtf16(std::string("a\0\x68\x88", 4), false), u"a\u8868");
+  EXPECT_EQ(vokta::platform::Utf16BytesToUtf16(std::string("\0a\x88\x68", 4), true), u"a\u8868");
+  EXPECT_EQ(vokta::platform::Utf16BytesToUtf16(std::string("\x3D\xD8"
+                                                           "a\0",
+                                                           4),
+                                               false),
             Units({0xD83D, u'a'}));
-  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("a\0b", 3), false), u"a\uFFFD");
-  EXPECT_EQ(platform::Utf16BytesToUtf16(std::string("\0\0\0", 3), true), std::u16string(u"\0\uFFFD", 2));
+  EXPECT_EQ(vokta::platform::Utf16BytesToUtf16(std::string("a\0b", 3), false), u"a\uFFFD");
+  EXPECT_EQ(vokta::platform::Utf16BytesToUtf16(std::string("\0\0\0", 3), true),
+            std::u16string(u"\0\uFFFD", 2));
 }
 
 // ---- whole files: byte-order marks ---------------------------------------------------------------------
@@ -156,7 +157,7 @@ TEST(DecodeTextBytes, ChoosesTheEncodingByTheByteOrderMarkAndDropsIt) {
       {"\xE8\xA1\xA8", TextEncoding::Ansi, u"\u9666\uFF68"},  // UTF-8 without a mark is read as CP932
   };
   for (const auto& c : cases) {
-    const platform::TextFile file = platform::DecodeTextBytes(c.bytes);
+    const vokta::platform::TextFile file = vokta::platform::DecodeTextBytes(c.bytes);
     EXPECT_EQ(file.encoding, c.encoding) << testing::PrintToString(c.bytes);
     EXPECT_EQ(file.text, c.text) << testing::PrintToString(c.bytes);
   }
@@ -190,7 +191,7 @@ TEST(AnsiCp932, DecodesMicrosoftsTableAndTrailBytesThatLookLikeAscii) {
       {"\x82\xA0\x82\xA2", u"\u3042\u3044"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(N(platform::AnsiToUtf16(c.bytes)), N(c.text)) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(N(vokta::platform::AnsiToUtf16(c.bytes)), N(c.text)) << testing::PrintToString(c.bytes);
   }
 }
 
@@ -212,10 +213,10 @@ TEST(AnsiCp932, EncodesAndRoundTripsTheExtensions) {
       {Units({u'a', 0xD83D, u'b'}), "a?b"},
       {Units({0xDE00}), "?"},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToAnsi(c.text), c.bytes) << N(c.text);
+  for (const auto& c : cases) EXPECT_EQ(vokta::platform::Utf16ToAnsi(c.text), c.bytes) << N(c.text);
 
   const std::u16string text = U("髙﨑①～表示ソフト ｱｲｳ \\~ 全角　空白");
-  EXPECT_EQ(platform::AnsiToUtf16(platform::Utf16ToAnsi(text)), text);
+  EXPECT_EQ(vokta::platform::AnsiToUtf16(vokta::platform::Utf16ToAnsi(text)), text);
 }
 
 TEST(AnsiCp932, LargeTextsDecodeLikeSmallOnes) {
@@ -227,29 +228,29 @@ TEST(AnsiCp932, LargeTextsDecodeLikeSmallOnes) {
     bytes += i % 1000 == 999 ? "\x82\r\n" : "ly \x95\x5C\x83\x5C 12.5\r\n";
     expected += i % 1000 == 999 ? u"\uFFFD\r\n" : u"ly \u8868\u30BD 12.5\r\n";
   }
-  EXPECT_TRUE(platform::AnsiToUtf16(bytes) == expected);
+  EXPECT_TRUE(vokta::platform::AnsiToUtf16(bytes) == expected);
   std::u16string clean;
   for (int i = 0; i < 200000; ++i) clean += u"ly \u8868\u30BD 12.5\r\n";
-  EXPECT_TRUE(platform::AnsiToUtf16(platform::Utf16ToAnsi(clean)) == clean);
+  EXPECT_TRUE(vokta::platform::AnsiToUtf16(vokta::platform::Utf16ToAnsi(clean)) == clean);
 }
 
 TEST(AnsiCodePages, AnotherCodePageCanBeChosen) {
   const AnsiCodePage cp1252("CP1252");
-  EXPECT_EQ(platform::AnsiToUtf16("\x80\xE9"), u"\u20AC\u00E9");
-  EXPECT_EQ(platform::Utf16ToAnsi(u"\u20AC\u00E9\u8868"), "\x80\xE9?");
+  EXPECT_EQ(vokta::platform::AnsiToUtf16("\x80\xE9"), u"\u20AC\u00E9");
+  EXPECT_EQ(vokta::platform::Utf16ToAnsi(u"\u20AC\u00E9\u8868"), "\x80\xE9?");
 }
 
 #ifndef _WIN32
 TEST(AnsiCodePages, TheEnvironmentNamesTheCodePageAndAnUnknownNameFallsBackToCp932) {
   setenv("VOKTA_ANSI_CODEPAGE", "CP1252", 1);
-  platform::SetAnsiCodePageForTesting("");
-  EXPECT_EQ(platform::AnsiToUtf16("\xE9"), u"\u00E9");
+  vokta::platform::SetAnsiCodePageForTesting("");
+  EXPECT_EQ(vokta::platform::AnsiToUtf16("\xE9"), u"\u00E9");
   setenv("VOKTA_ANSI_CODEPAGE", "NO-SUCH-CODEPAGE", 1);
-  platform::SetAnsiCodePageForTesting("");
-  EXPECT_EQ(platform::AnsiToUtf16("\x81\x60"), u"\uFF5E");
+  vokta::platform::SetAnsiCodePageForTesting("");
+  EXPECT_EQ(vokta::platform::AnsiToUtf16("\x81\x60"), u"\uFF5E");
   unsetenv("VOKTA_ANSI_CODEPAGE");
-  platform::SetAnsiCodePageForTesting("");
-  EXPECT_EQ(platform::AnsiToUtf16("\x81\x60"), u"\uFF5E");
+  vokta::platform::SetAnsiCodePageForTesting("");
+  EXPECT_EQ(vokta::platform::AnsiToUtf16("\x81\x60"), u"\uFF5E");
 }
 #endif
 
@@ -278,7 +279,7 @@ TEST(EncodeLines, EndsEveryLineWithCrLfInTheChosenEncoding) {
   };
   for (const auto& c : cases) {
     std::string out = "kept";
-    platform::EncodeLines(lines, c.count, c.encoding, out);
+    vokta::platform::EncodeLines(lines, c.count, c.encoding, out);
     EXPECT_EQ(out, "kept" + c.bytes) << static_cast<int>(c.encoding) << ' ' << c.count;
   }
 }
@@ -289,10 +290,10 @@ TEST(EncodeLines, ManyAnsiLinesEncodeLikeOneByOne) {
   std::string expected;
   for (int i = 0; i < 30000; ++i) {
     lines.push_back(i % 7 == 0 ? u"h#\u8868\u00E9" : u"sl 0 0 10 0 0 " + std::u16string(i % 13, u'5'));
-    expected += platform::Utf16ToAnsi(lines.back()) + "\r\n";
+    expected += vokta::platform::Utf16ToAnsi(lines.back()) + "\r\n";
   }
   std::string out;
-  platform::EncodeLines(lines.data(), lines.size(), TextEncoding::Ansi, out);
+  vokta::platform::EncodeLines(lines.data(), lines.size(), TextEncoding::Ansi, out);
   EXPECT_TRUE(out == expected);
 }
 
@@ -320,17 +321,17 @@ TEST(SplitLines, BreaksAtCrLfCrAndLfWithoutAnEmptyLastLine) {
       {u"0123456789abcdef\r\n0123456\n01234567\r89", {u"0123456789abcdef", u"0123456", u"01234567", u"89"}},
   };
   for (const auto& c : cases) {
-    const auto lines = platform::SplitLines(c.text);
+    const auto lines = vokta::platform::SplitLines(c.text);
     EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.end()), c.lines) << N(c.text);
     // The same text as bytes breaks at the same places.
     const std::string bytes(c.text.begin(), c.text.end());
     std::vector<std::u16string> byteLines;
-    for (size_t at = 0; const auto line = platform::NextLine(std::string_view(bytes), at);)
+    for (size_t at = 0; const auto line = vokta::platform::NextLine(std::string_view(bytes), at);)
       byteLines.emplace_back(line->begin(), line->end());
     EXPECT_EQ(byteLines, c.lines) << N(c.text);
   }
   const std::u16string text = u"ab\r\ncd";
-  const auto lines = platform::SplitLines(text);
+  const auto lines = vokta::platform::SplitLines(text);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].data(), text.data() + 4);  // views into the text, not copies
 }
@@ -340,7 +341,7 @@ TEST(SplitLines, BreaksAtCrLfCrAndLfWithoutAnEmptyLastLine) {
 // Lines of padding before `tail` that make a file in the ANSI code page large enough to be read a line at a
 // time.
 constexpr std::string_view kPaddingLine = "lg0 pad\r\n";
-constexpr size_t kPaddingLines = platform::TextLineReader::kByLineFrom / kPaddingLine.size() + 1;
+constexpr size_t kPaddingLines = vokta::platform::TextLineReader::kByLineFrom / kPaddingLine.size() + 1;
 
 std::string Padded(std::string_view tail) {
   std::string bytes;
@@ -350,7 +351,7 @@ std::string Padded(std::string_view tail) {
 
 // The lines that TextLineReader gives and those of the whole file decoded, from line `first` on.
 std::vector<std::u16string> ReadLines(const std::string& bytes, size_t first) {
-  platform::TextLineReader reader(bytes);
+  vokta::platform::TextLineReader reader(bytes);
   std::vector<std::u16string> lines;
   for (size_t i = 0; const auto line = reader.Next(); ++i) {
     EXPECT_GE(reader.StoredLength(), line->size());
@@ -359,8 +360,8 @@ std::vector<std::u16string> ReadLines(const std::string& bytes, size_t first) {
   return lines;
 }
 std::vector<std::u16string> WholeLines(const std::string& bytes, size_t first) {
-  const platform::TextFile file = platform::DecodeTextBytes(bytes);
-  const auto lines = platform::SplitLines(file.text);
+  const vokta::platform::TextFile file = vokta::platform::DecodeTextBytes(bytes);
+  const auto lines = vokta::platform::SplitLines(file.text);
   return std::vector<std::u16string>(lines.begin() + static_cast<ptrdiff_t>(std::min(first, lines.size())),
                                      lines.end());
 }
@@ -405,7 +406,7 @@ TEST(TextLineReader, GivesTheLinesOfTheWholeDecodedFileInEveryCodePage) {
 
 TEST(TextLineReader, ReadsAnAnsiFileByItsBytesAndCountsTheLinesLeftAsStored) {
   const AnsiCodePage cp932("CP932");
-  platform::TextLineReader ansi(Padded("\x95\x5C\x83\x5C\r\nabcdef\nab\r\x95\x5C\x83\x5C\x95\x5C"));
+  vokta::platform::TextLineReader ansi(Padded("\x95\x5C\x83\x5C\r\nabcdef\nab\r\x95\x5C\x83\x5C\x95\x5C"));
   for (size_t i = 0; i < kPaddingLines; ++i) ansi.Next();
   EXPECT_EQ(ansi.LinesLeftOfAtLeast(4), 3u);
   EXPECT_EQ(ansi.Next(), U("表ソ"));
@@ -413,7 +414,7 @@ TEST(TextLineReader, ReadsAnAnsiFileByItsBytesAndCountsTheLinesLeftAsStored) {
   EXPECT_EQ(ansi.LinesLeftOfAtLeast(6), 2u);
   EXPECT_EQ(ansi.Encoding(), TextEncoding::Ansi);
 
-  platform::TextLineReader utf8("\xEF\xBB\xBF\xE8\xA1\xA8\xE8\xA1\xA8\nabc");
+  vokta::platform::TextLineReader utf8("\xEF\xBB\xBF\xE8\xA1\xA8\xE8\xA1\xA8\nabc");
   EXPECT_EQ(utf8.LinesLeftOfAtLeast(2), 2u);
   EXPECT_EQ(utf8.Next(), U("表表"));
   EXPECT_EQ(utf8.StoredLength(), 2u);  // code units
@@ -426,7 +427,7 @@ class Files : public testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempDir(); }
   void TearDown() override {
-    platform::SetSaveFaultForTesting(platform::SaveStep::Write, 0);
+    vokta::platform::SetSaveFaultForTesting(vokta::platform::SaveStep::Write, 0);
     RemoveTree(dir_);
   }
   std::string Native(const std::string& name) const { return dir_ + "/" + name; }
@@ -437,43 +438,43 @@ class Files : public testing::Test {
 TEST_F(Files, FileExistsIsTrueForFilesOnly) {
   WriteBytes(Native("a.txt"), "x");
   std::filesystem::create_directory(Native("folder"));
-  EXPECT_TRUE(platform::FileExists(Path("a.txt")));
-  EXPECT_FALSE(platform::FileExists(Path("folder")));
-  EXPECT_FALSE(platform::FileExists(Path("missing")));
-  EXPECT_FALSE(platform::FileExists(u""));
+  EXPECT_TRUE(vokta::platform::FileExists(Path("a.txt")));
+  EXPECT_FALSE(vokta::platform::FileExists(Path("folder")));
+  EXPECT_FALSE(vokta::platform::FileExists(Path("missing")));
+  EXPECT_FALSE(vokta::platform::FileExists(u""));
   // A NUL would cut the path short and name "a.txt".
-  EXPECT_FALSE(platform::FileExists(Path("a.txt") + std::u16string(u"\0x", 2)));
+  EXPECT_FALSE(vokta::platform::FileExists(Path("a.txt") + std::u16string(u"\0x", 2)));
 #ifndef _WIN32
   std::filesystem::create_symlink(Native("a.txt"), Native("link"));
   std::filesystem::create_symlink(Native("folder"), Native("folder-link"));
   std::filesystem::create_symlink(Native("missing"), Native("dangling"));
-  EXPECT_TRUE(platform::FileExists(Path("link")));
-  EXPECT_FALSE(platform::FileExists(Path("folder-link")));
-  EXPECT_FALSE(platform::FileExists(Path("dangling")));
+  EXPECT_TRUE(vokta::platform::FileExists(Path("link")));
+  EXPECT_FALSE(vokta::platform::FileExists(Path("folder-link")));
+  EXPECT_FALSE(vokta::platform::FileExists(Path("dangling")));
 #endif
 }
 
 TEST_F(Files, DeleteFileAtRemovesFilesOnly) {
   WriteBytes(Native("a.txt"), "x");
   std::filesystem::create_directory(Native("folder"));
-  EXPECT_FALSE(platform::DeleteFileAt(Path("folder")));
-  EXPECT_FALSE(platform::DeleteFileAt(Path("missing")));
-  EXPECT_FALSE(platform::DeleteFileAt(Path("a.txt") + std::u16string(u"\0x", 2)));
-  EXPECT_TRUE(platform::DeleteFileAt(Path("a.txt")));
+  EXPECT_FALSE(vokta::platform::DeleteFileAt(Path("folder")));
+  EXPECT_FALSE(vokta::platform::DeleteFileAt(Path("missing")));
+  EXPECT_FALSE(vokta::platform::DeleteFileAt(Path("a.txt") + std::u16string(u"\0x", 2)));
+  EXPECT_TRUE(vokta::platform::DeleteFileAt(Path("a.txt")));
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{"folder"});
 }
 
 TEST_F(Files, LoadTextFileReadsTheSamplesInEveryEncoding) {
-  const auto cp932 = platform::LoadTextFile(SamplePath("tin-100-points-cp932.txt"));
-  const auto utf8 = platform::LoadTextFile(SamplePath("tin-100-points-utf8.txt"));
-  const auto utf16 = platform::LoadTextFile(SamplePath("every-kind-utf16le.txt"));
+  const auto cp932 = vokta::platform::LoadTextFile(SamplePath("tin-100-points-cp932.txt"));
+  const auto utf8 = vokta::platform::LoadTextFile(SamplePath("tin-100-points-utf8.txt"));
+  const auto utf16 = vokta::platform::LoadTextFile(SamplePath("every-kind-utf16le.txt"));
   ASSERT_TRUE(cp932 && utf8 && utf16);
   EXPECT_EQ(cp932->encoding, TextEncoding::Ansi);
   EXPECT_EQ(utf8->encoding, TextEncoding::Utf8Bom);
   EXPECT_EQ(utf16->encoding, TextEncoding::Utf16LE);
   EXPECT_TRUE(cp932->text == utf8->text);
-  EXPECT_GT(platform::SplitLines(cp932->text).size(), 100u);
-  EXPECT_EQ(N(platform::SplitLines(utf16->text).at(0)).substr(0, 5), "file=");
+  EXPECT_GT(vokta::platform::SplitLines(cp932->text).size(), 100u);
+  EXPECT_EQ(N(vokta::platform::SplitLines(utf16->text).at(0)).substr(0, 5), "file=");
 }
 
 TEST_F(Files, LoadTextFileFailsOnWhatIsNoReadableFileAndSaysWhy) {
@@ -486,12 +487,12 @@ TEST_F(Files, LoadTextFileFailsOnWhatIsNoReadableFileAndSaysWhy) {
                {Path("folder"), FileStatus::NotAFile},
                {u"", FileStatus::BadName}};
   for (const auto& c : cases) {
-    EXPECT_FALSE(platform::LoadTextFile(c.path)) << N(c.path);
+    EXPECT_FALSE(vokta::platform::LoadTextFile(c.path)) << N(c.path);
     std::string bytes;
-    EXPECT_EQ(platform::ReadFileBytes(c.path, bytes).status, c.why) << N(c.path);
+    EXPECT_EQ(vokta::platform::ReadFileBytes(c.path, bytes).status, c.why) << N(c.path);
   }
   WriteBytes(Native("empty"), "");
-  const auto empty = platform::LoadTextFile(Path("empty"));
+  const auto empty = vokta::platform::LoadTextFile(Path("empty"));
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->text, u"");
 }
@@ -502,11 +503,11 @@ TEST_F(Files, TextFilesRoundTripInEveryEncodingUnderAJapaneseName) {
   for (const auto encoding :
        {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
     const std::u16string path = Path("図面 JWC_TEMP.TXT");
-    ASSERT_TRUE(platform::SaveTextFile(path, lines, 3, encoding));
-    const auto file = platform::LoadTextFile(path);
+    ASSERT_TRUE(vokta::platform::SaveTextFile(path, lines, 3, encoding));
+    const auto file = vokta::platform::LoadTextFile(path);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->encoding, encoding);
-    const auto read = platform::SplitLines(file->text);
+    const auto read = vokta::platform::SplitLines(file->text);
     EXPECT_EQ(std::vector<std::u16string>(read.begin(), read.end()),
               std::vector<std::u16string>(lines, lines + 3));
   }
@@ -514,11 +515,11 @@ TEST_F(Files, TextFilesRoundTripInEveryEncodingUnderAJapaneseName) {
 }
 
 TEST_F(Files, SaveBytesAtomicallyCreatesAndReplaces) {
-  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "first"));
+  ASSERT_TRUE(vokta::platform::SaveBytesAtomically(Path("a.txt"), "first"));
   EXPECT_EQ(ReadBytes(Native("a.txt")), "first");
-  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "second, longer"));
+  ASSERT_TRUE(vokta::platform::SaveBytesAtomically(Path("a.txt"), "second, longer"));
   EXPECT_EQ(ReadBytes(Native("a.txt")), "second, longer");
-  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), ""));
+  ASSERT_TRUE(vokta::platform::SaveBytesAtomically(Path("a.txt"), ""));
   EXPECT_EQ(ReadBytes(Native("a.txt")), "");
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{"a.txt"});
 }
@@ -536,7 +537,7 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileLeavesNothingBehindAndSaysWhy) {
                {Path("a.txt") + std::u16string(u"\0x", 2), FileStatus::BadName},
                {u"", FileStatus::BadName}};
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::SaveBytesAtomically(c.path, "new").status, c.why) << N(c.path);
+    EXPECT_EQ(vokta::platform::SaveBytesAtomically(c.path, "new").status, c.why) << N(c.path);
   }
   EXPECT_TRUE(std::filesystem::is_directory(Native("folder")));
   EXPECT_EQ(ReadBytes(Native("a.txt")), "old");
@@ -545,7 +546,7 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileLeavesNothingBehindAndSaysWhy) {
 }
 
 TEST_F(Files, AFaultAtAnyStepOfTheSaveKeepsTheOldFile) {
-  using platform::SaveStep;
+  using vokta::platform::SaveStep;
   const std::string big(3 * 1024 * 1024 + 5, 'x');  // several write pieces
   const struct {
     SaveStep step;
@@ -557,20 +558,20 @@ TEST_F(Files, AFaultAtAnyStepOfTheSaveKeepsTheOldFile) {
                 {SaveStep::Rename, 1}};
   WriteBytes(Native("a.txt"), "old");
   for (const auto& fault : faults) {
-    platform::SetSaveFaultForTesting(fault.step, fault.nth);
-    EXPECT_FALSE(platform::SaveBytesAtomically(Path("a.txt"), big)) << static_cast<int>(fault.step);
+    vokta::platform::SetSaveFaultForTesting(fault.step, fault.nth);
+    EXPECT_FALSE(vokta::platform::SaveBytesAtomically(Path("a.txt"), big)) << static_cast<int>(fault.step);
     EXPECT_EQ(ReadBytes(Native("a.txt")), "old");
     EXPECT_EQ(Listing(dir_), std::vector<std::string>{"a.txt"});
   }
   // A fault strikes once, at the step and count it was set for.
-  platform::SetSaveFaultForTesting(SaveStep::Rename, 2);
-  EXPECT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "one"));
-  EXPECT_FALSE(platform::SaveBytesAtomically(Path("a.txt"), "two"));
-  EXPECT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "three"));
+  vokta::platform::SetSaveFaultForTesting(SaveStep::Rename, 2);
+  EXPECT_TRUE(vokta::platform::SaveBytesAtomically(Path("a.txt"), "one"));
+  EXPECT_FALSE(vokta::platform::SaveBytesAtomically(Path("a.txt"), "two"));
+  EXPECT_TRUE(vokta::platform::SaveBytesAtomically(Path("a.txt"), "three"));
   EXPECT_EQ(ReadBytes(Native("a.txt")), "three");
-  platform::SetSaveFaultForTesting(SaveStep::Write, 9);
-  platform::SetSaveFaultForTesting(SaveStep::Write, 0);
-  EXPECT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), big));
+  vokta::platform::SetSaveFaultForTesting(SaveStep::Write, 9);
+  vokta::platform::SetSaveFaultForTesting(SaveStep::Write, 0);
+  EXPECT_TRUE(vokta::platform::SaveBytesAtomically(Path("a.txt"), big));
   EXPECT_TRUE(ReadBytes(Native("a.txt")) == big);
 }
 
@@ -578,7 +579,7 @@ TEST_F(Files, AFaultAtAnyStepOfTheSaveKeepsTheOldFile) {
 TEST_F(Files, SaveKeepsThePermissionsOfTheReplacedFile) {
   WriteBytes(Native("a.txt"), "old");
   std::filesystem::permissions(Native("a.txt"), std::filesystem::perms(0640));
-  ASSERT_TRUE(platform::SaveBytesAtomically(Path("a.txt"), "new"));
+  ASSERT_TRUE(vokta::platform::SaveBytesAtomically(Path("a.txt"), "new"));
   EXPECT_EQ(std::filesystem::status(Native("a.txt")).permissions(), std::filesystem::perms(0640));
 }
 #endif
@@ -639,7 +640,7 @@ class HeldFile {
 
 // The file's content as the platform layer reads it (a path of any length), or "(none)".
 std::string Content(const std::string& path) {
-  return platform::ReadFileBytes(PathText(path)).value_or("(none)");
+  return vokta::platform::ReadFileBytes(PathText(path)).value_or("(none)");
 }
 
 TEST_F(Files, SaveCases) {
@@ -678,9 +679,9 @@ TEST_F(Files, SaveCases) {
        FileStatus::Ok,
        [&](const std::string& target) {
          EXPECT_EQ(Content(target), saved);
-         EXPECT_TRUE(platform::FileExists(PathText(target)));
+         EXPECT_TRUE(vokta::platform::FileExists(PathText(target)));
          EXPECT_EQ(Listing(target.substr(0, target.rfind('/'))), std::vector<std::string>{longName(100)});
-         EXPECT_TRUE(platform::DeleteFileAt(PathText(target)));
+         EXPECT_TRUE(vokta::platform::DeleteFileAt(PathText(target)));
        }},
       {"temporary files of earlier saves",
        [&] {
@@ -779,54 +780,54 @@ TEST_F(Files, SaveCases) {
       std::cout << "skipped: " << row.what << " (not allowed here)\n";
       continue;
     }
-    const platform::FileResult result = platform::SaveBytesAtomically(PathText(target), saved);
-    EXPECT_EQ(result.status, row.why) << platform::FileResultText(result);
+    const vokta::platform::FileResult result = vokta::platform::SaveBytesAtomically(PathText(target), saved);
+    EXPECT_EQ(result.status, row.why) << vokta::platform::FileResultText(result);
     row.check(target);
   }
 }
 
 TEST(ExecutablePath, NamesThisTestProgram) {
-  const std::u16string path = platform::ExecutablePath();
-  EXPECT_TRUE(platform::FileExists(path)) << N(path);
+  const std::u16string path = vokta::platform::ExecutablePath();
+  EXPECT_TRUE(vokta::platform::FileExists(path)) << N(path);
   EXPECT_NE(N(path).find("test_platform"), std::string::npos) << N(path);
 }
 
 // ---- locale and keyboard -------------------------------------------------------------------------------
 
 TEST(Locale, DecimalSeparatorCanBeOverriddenForTests) {
-  const char16_t system = platform::DecimalSeparator();
+  const char16_t system = vokta::platform::DecimalSeparator();
   EXPECT_NE(system, 0);
-  EXPECT_EQ(platform::DecimalSeparator(), system);  // read once, stable
-  platform::SetDecimalSeparatorForTesting(u',');
-  EXPECT_EQ(platform::DecimalSeparator(), u',');
-  platform::SetDecimalSeparatorForTesting(0);
-  EXPECT_EQ(platform::DecimalSeparator(), system);
+  EXPECT_EQ(vokta::platform::DecimalSeparator(), system);  // read once, stable
+  vokta::platform::SetDecimalSeparatorForTesting(u',');
+  EXPECT_EQ(vokta::platform::DecimalSeparator(), u',');
+  vokta::platform::SetDecimalSeparatorForTesting(0);
+  EXPECT_EQ(vokta::platform::DecimalSeparator(), system);
 }
 
 TEST(Locale, UpperCaseChangesLettersOnly) {
-  EXPECT_EQ(platform::UpperCase(u""), u"");
-  EXPECT_EQ(platform::UpperCase(u"true On t"), u"TRUE ON T");
-  EXPECT_EQ(platform::UpperCase(U("1１○真 #\\~z")), U("1１○真 #\\~Z"));
-  EXPECT_EQ(platform::UpperCase(Units({u'a', 0xD83D, 0xDE00, u'b', 0xDE00})),
+  EXPECT_EQ(vokta::platform::UpperCase(u""), u"");
+  EXPECT_EQ(vokta::platform::UpperCase(u"true On t"), u"TRUE ON T");
+  EXPECT_EQ(vokta::platform::UpperCase(U("1１○真 #\\~z")), U("1１○真 #\\~Z"));
+  EXPECT_EQ(vokta::platform::UpperCase(Units({u'a', 0xD83D, 0xDE00, u'b', 0xDE00})),
             Units({u'A', 0xD83D, 0xDE00, u'B', 0xDE00}));
 #ifdef _WIN32
-  EXPECT_EQ(platform::UpperCase(U("éｔｒｕｅ")), U("ÉＴＲＵＥ"));
+  EXPECT_EQ(vokta::platform::UpperCase(U("éｔｒｕｅ")), U("ÉＴＲＵＥ"));
 #endif
 }
 
 TEST(Keyboard, EscapeFollowsTheProbeAndThenTheInterrupt) {
-  platform::SetEscapeProbeForTesting([] { return true; });
-  EXPECT_TRUE(platform::EscapeDown());
-  platform::SetEscapeProbeForTesting(nullptr);
-  EXPECT_FALSE(platform::EscapeDown());
+  vokta::platform::SetEscapeProbeForTesting([] { return true; });
+  EXPECT_TRUE(vokta::platform::EscapeDown());
+  vokta::platform::SetEscapeProbeForTesting(nullptr);
+  EXPECT_FALSE(vokta::platform::EscapeDown());
 #ifndef _WIN32
-  platform::InstallInterruptAsEscape();
-  EXPECT_FALSE(platform::EscapeDown());
+  vokta::platform::InstallInterruptAsEscape();
+  EXPECT_FALSE(vokta::platform::EscapeDown());
   std::raise(SIGINT);
-  EXPECT_TRUE(platform::EscapeDown());
-  platform::SetEscapeProbeForTesting([] { return false; });
-  EXPECT_FALSE(platform::EscapeDown());  // the probe wins
-  platform::SetEscapeProbeForTesting(nullptr);
+  EXPECT_TRUE(vokta::platform::EscapeDown());
+  vokta::platform::SetEscapeProbeForTesting([] { return false; });
+  EXPECT_FALSE(vokta::platform::EscapeDown());  // the probe wins
+  vokta::platform::SetEscapeProbeForTesting(nullptr);
 #endif
 }
 

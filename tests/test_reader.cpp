@@ -494,7 +494,7 @@ std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
 }
 
 bool AnsiIsCp932() {
-  return platform::AnsiToUtf16("\x8A\x4F\x8D\x5C") == U("外構");
+  return vokta::platform::AnsiToUtf16("\x8A\x4F\x8D\x5C") == U("外構");
 }
 
 TEST_F(Loading, EncodingFollowsTheByteOrderMark) {
@@ -505,7 +505,7 @@ TEST_F(Loading, EncodingFollowsTheByteOrderMark) {
     bool mojiCode;
   };
   const Case cases[] = {
-      {"utf-8", "\xEF\xBB\xBF" + platform::Utf16ToUtf8(text), true},
+      {"utf-8", "\xEF\xBB\xBF" + vokta::platform::Utf16ToUtf8(text), true},
       {"utf-16le", Utf16Bytes(text, false), false},
       {"utf-16be", Utf16Bytes(text, true), false},
       {"cp932", "lgn\x8A\x4F\x8D\x5C \x83\x5C\x95\x5C\r\n1 2 3 4\r\n", false},  // second bytes 5C are no "\"
@@ -726,7 +726,7 @@ TEST_F(Loading, OutOfMemoryEmptiesTheModelAndSaysSo) {
   writer.S_Comment(comment);  // nothing is added to an answer that lost lines
   EXPECT_EQ(writer.t_MemN, 0);
   EXPECT_FALSE(writer.SaveTempFile(path));
-  EXPECT_FALSE(platform::FileExists(path));  // the host never reads its selection back as commands
+  EXPECT_FALSE(vokta::platform::FileExists(path));  // the host never reads its selection back as commands
 
   // A buffer that lost lines discards the one it joins.
   TJGdata joined;

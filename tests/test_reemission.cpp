@@ -35,9 +35,9 @@ class ReEmission : public ::testing::Test {
  protected:
   void SetUp() override {
     EscDownFromCall(0);
-    platform::SetEscapeProbeForTesting(&CountingEscape);
+    vokta::platform::SetEscapeProbeForTesting(&CountingEscape);
   }
-  void TearDown() override { platform::SetEscapeProbeForTesting(nullptr); }
+  void TearDown() override { vokta::platform::SetEscapeProbeForTesting(nullptr); }
   static void EscDownFromCall(int call) {
     escCalls = 0;
     escAt = call;

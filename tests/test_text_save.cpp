@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform::SaveStep;
-using platform::TextEncoding;
+using vokta::platform::SaveStep;
+using vokta::platform::TextEncoding;
 
 constexpr size_t kPiece = size_t{1} << 20;
 
@@ -32,11 +32,11 @@ std::vector<std::u16string> MixedLines() {
 class TextSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetAnsiCodePageForTesting("CP932");
+    vokta::platform::SetAnsiCodePageForTesting("CP932");
     dir_ = MakeTempDir();
   }
   void TearDown() override {
-    platform::SetAnsiCodePageForTesting("");
+    vokta::platform::SetAnsiCodePageForTesting("");
     RemoveTree(dir_);
   }
   std::string File() const { return dir_ + "/answer.txt"; }
@@ -49,9 +49,9 @@ TEST_F(TextSave, LargeFilesHoldTheEncodedLinesInEveryEncoding) {
   for (const auto encoding :
        {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
     std::string expected;
-    platform::EncodeLines(lines.data(), lines.size(), encoding, expected);
+    vokta::platform::EncodeLines(lines.data(), lines.size(), encoding, expected);
     ASSERT_GT(expected.size(), 2 * kPiece);
-    ASSERT_TRUE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), encoding));
+    ASSERT_TRUE(vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), encoding));
     EXPECT_TRUE(ReadBytes(File()) == expected) << static_cast<int>(encoding);
   }
 }
@@ -59,16 +59,18 @@ TEST_F(TextSave, LargeFilesHoldTheEncodedLinesInEveryEncoding) {
 TEST_F(TextSave, TheLastWriteIsTheOneAfterTheWholePieces) {
   const std::vector<std::u16string> lines = MixedLines();
   std::string bytes;
-  platform::EncodeLines(lines.data(), lines.size(), TextEncoding::Utf8Bom, bytes);
+  vokta::platform::EncodeLines(lines.data(), lines.size(), TextEncoding::Utf8Bom, bytes);
   const int writes = static_cast<int>((bytes.size() + kPiece - 1) / kPiece);
   WriteBytes(File(), "old");
-  platform::SetSaveFaultForTesting(SaveStep::Write, writes);
-  EXPECT_FALSE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
+  vokta::platform::SetSaveFaultForTesting(SaveStep::Write, writes);
+  EXPECT_FALSE(
+      vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
   EXPECT_EQ(ReadBytes(File()), "old");
   // One write more than the file needs is never reached.
-  platform::SetSaveFaultForTesting(SaveStep::Write, writes + 1);
-  EXPECT_TRUE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
-  platform::SetSaveFaultForTesting(SaveStep::Write, 0);
+  vokta::platform::SetSaveFaultForTesting(SaveStep::Write, writes + 1);
+  EXPECT_TRUE(
+      vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
+  vokta::platform::SetSaveFaultForTesting(SaveStep::Write, 0);
   EXPECT_TRUE(ReadBytes(File()) == bytes);
 }
 
@@ -78,12 +80,12 @@ TEST_F(TextSave, WatchFollowsTheSaveAndCanStopIt) {
   const std::vector<std::u16string> lines = MixedLines();
   std::vector<size_t> heard;
   {
-    const platform::SaveWatch watch([&](size_t written, size_t count) {
+    const vokta::platform::SaveWatch watch([&](size_t written, size_t count) {
       EXPECT_EQ(count, lines.size());
       heard.push_back(written);
       return true;
     });
-    ASSERT_TRUE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
+    ASSERT_TRUE(vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
   }
   ASSERT_GT(heard.size(), 3u);
   EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
@@ -92,8 +94,8 @@ TEST_F(TextSave, WatchFollowsTheSaveAndCanStopIt) {
     SCOPED_TRACE(stopAt);
     WriteBytes(File(), "old");
     size_t call = 0;
-    const platform::SaveWatch watch([&](size_t, size_t) { return ++call < stopAt; });
-    EXPECT_FALSE(platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Ansi));
+    const vokta::platform::SaveWatch watch([&](size_t, size_t) { return ++call < stopAt; });
+    EXPECT_FALSE(vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Ansi));
     EXPECT_EQ(ReadBytes(File()), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
   }

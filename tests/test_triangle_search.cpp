@@ -558,9 +558,9 @@ struct TEscHeld {
     g_polls = 0;
     g_from = from;
     g_onlyOnce = onlyOnce;
-    platform::SetEscapeProbeForTesting(&HeldEsc);
+    vokta::platform::SetEscapeProbeForTesting(&HeldEsc);
   }
-  ~TEscHeld() { platform::SetEscapeProbeForTesting(nullptr); }
+  ~TEscHeld() { vokta::platform::SetEscapeProbeForTesting(nullptr); }
 };
 
 TEST(TriangleSearch, EscAtTheFirstPollStoresNothing) {
@@ -744,7 +744,7 @@ TEST(FillJob, StopWhileWritingLeavesTheInterruptionAnswer) {
               TAnswerWrite::Written);
     ASSERT_GT(calls, 3u);
     std::string interruption;
-    platform::EncodeLines(&comment, 1, utf8 ? platform::TextEncoding::Utf8Bom : platform::TextEncoding::Ansi,
+    vokta::platform::EncodeLines(&comment, 1, utf8 ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi,
                           interruption);
     for (const size_t stopAt : {size_t{1}, calls / 2, calls}) {
       SCOPED_TRACE(stopAt);

@@ -294,7 +294,7 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 bool TextToBool(std::u16string_view s) {
   static constexpr std::u16string_view kTrue[] = {u"T",      u"TR",     u"TRU", u"TRUE",   u"1",
                                                   u"\uFF11", u"\u25CB", u"ON",  u"\u771F", u"\u6B63"};
-  const std::u16string upper = platform::UpperCase(s);
+  const std::u16string upper = vokta::platform::UpperCase(s);
   for (auto accepted : kTrue) {
     if (upper == accepted) return true;
   }
@@ -400,7 +400,7 @@ std::u16string RealToText(double x, char16_t separator) {
 }
 
 std::u16string RealToText(double x) {
-  return RealToText(x, platform::DecimalSeparator());
+  return RealToText(x, vokta::platform::DecimalSeparator());
 }
 
 // ---- geometry -----------------------------------------------------------------------------------------
@@ -472,11 +472,11 @@ int32_t SurrogateKind(std::u16string_view s) {
 // ---- files, keyboard, colours ----------------------------------------------------------------------
 
 bool FileIsThere(const std::u16string& name) {
-  return !name.empty() && platform::FileExists(name);
+  return !name.empty() && vokta::platform::FileExists(name);
 }
 
 bool RemoveFile(const std::u16string& name) {
-  return !name.empty() && platform::DeleteFileAt(name);
+  return !name.empty() && vokta::platform::DeleteFileAt(name);
 }
 
 #ifdef _WIN32
@@ -500,7 +500,7 @@ std::u16string WithExtension(std::u16string_view path, std::u16string_view exten
 }
 
 bool EscapePressed() {
-  return platform::EscapeDown();
+  return vokta::platform::EscapeDown();
 }
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {

@@ -85,6 +85,6 @@ bool RemoveFile(const std::u16string& path);
 std::u16string FolderOf(std::u16string_view path);
 // `path` with the extension of its file name (if it has one) replaced by `extension` (".dat").
 std::u16string WithExtension(std::u16string_view path, std::u16string_view extension);
-bool EscapePressed();  // whether Esc is held down at this moment (see platform::EscapeDown)
+bool EscapePressed();  // whether Esc is held down at this moment (see vokta::platform::EscapeDown)
 // red + 256 * green + 65536 * blue, unchecked: the parts are expected in 0..255.
 int32_t MakeRGB(int32_t red, int32_t green, int32_t blue);

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   }
   // [snippet areas]
   TJGdata jg;
-  jg.OpenTempFile(platform::Utf8ToUtf16(argv[1]));
+  jg.OpenTempFile(vokta::platform::Utf8ToUtf16(argv[1]));
   TAreaFillResult found;
   if (!FindAreasIn(jg, found)) return 1;  // Esc
   for (const TFillArea& area : found.areas) {

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: fill-tool FILE\n";
     return 2;
   }
-  const std::u16string path = platform::Utf8ToUtf16(argv[1]);
+  const std::u16string path = vokta::platform::Utf8ToUtf16(argv[1]);
   // [snippet fill]
   TJGdata jg;
   if (const TExchangeResult read = jg.ReadTransferFile(path); !read) {

@@ -56,8 +56,8 @@ bool ParseOptions(const std::vector<std::u16string>& args, Options& options) {
 int Run(const std::vector<std::u16string>& args) {
   Options options;
   if (!ParseOptions(args, options)) return Fail("usage: vokta-relayer [--layer 0..15] [--colour N] [FILE]");
-  if (options.file.empty()) options.file = FolderOf(platform::ExecutablePath()) + u"JWC_TEMP.TXT";
-  const std::string shown = platform::Utf16ToUtf8(options.file);
+  if (options.file.empty()) options.file = FolderOf(vokta::platform::ExecutablePath()) + u"JWC_TEMP.TXT";
+  const std::string shown = vokta::platform::Utf16ToUtf8(options.file);
 
   // [snippet read-and-answer]
   TJGdata jg;
@@ -84,11 +84,11 @@ int Run(const std::vector<std::u16string>& args) {
 #ifdef _WIN32
 // Wide arguments, so that paths outside the ANSI code page arrive intact.
 int wmain(int argc, wchar_t** argv) {
-  return Run(platform::ProgramArguments(argc, argv));
+  return Run(vokta::platform::ProgramArguments(argc, argv));
 }
 #else
 int main(int argc, char** argv) {
-  return Run(platform::ProgramArguments(argc, argv));
+  return Run(vokta::platform::ProgramArguments(argc, argv));
 }
 #endif
 // [end snippet]
