@@ -42,29 +42,29 @@ constexpr int32_t kResultMilliseconds = 1000;
 constexpr int32_t kNothingDoneMilliseconds = 1500;
 
 // The reason of a failed save, in the user's words.
-std::u16string SaveFailureText(TExchangeStatus why) {
+std::u16string SaveFailureText(vokta::TExchangeStatus why) {
   switch (why) {
-    case TExchangeStatus::AccessDenied:
+    case vokta::TExchangeStatus::AccessDenied:
       return u"書き込みが拒否されました（書き込む権限がないか、他のプログラムが開いています）。";
-    case TExchangeStatus::ReadOnly:
+    case vokta::TExchangeStatus::ReadOnly:
       return u"ファイルが読み取り専用です。";
-    case TExchangeStatus::DiskFull:
+    case vokta::TExchangeStatus::DiskFull:
       return u"ディスクの空きが足りません。";
-    case TExchangeStatus::InUse:
+    case vokta::TExchangeStatus::InUse:
       return u"ファイルが他のプログラムで使用中です。";
-    case TExchangeStatus::NameTooLong:
+    case vokta::TExchangeStatus::NameTooLong:
       return u"ファイルのパスが長すぎます。";
-    case TExchangeStatus::Missing:
-    case TExchangeStatus::NotAFile:
-    case TExchangeStatus::BadName:
+    case vokta::TExchangeStatus::Missing:
+    case vokta::TExchangeStatus::NotAFile:
+    case vokta::TExchangeStatus::BadName:
       return u"ファイルの場所が見つからないか、ファイルではありません。";
-    case TExchangeStatus::NotATransferFile:
+    case vokta::TExchangeStatus::NotATransferFile:
       return u"JWC_TEMP.TXT が転送ファイルではないため、上書きしませんでした。";
-    case TExchangeStatus::OutOfMemory:
+    case vokta::TExchangeStatus::OutOfMemory:
       return std::u16string(kOutOfMemory) + u"。";
-    case TExchangeStatus::Ok:
-    case TExchangeStatus::Interrupted:  // the dialog takes no interrupt
-    case TExchangeStatus::Other:
+    case vokta::TExchangeStatus::Ok:
+    case vokta::TExchangeStatus::Interrupted:  // the dialog takes no interrupt
+    case vokta::TExchangeStatus::Other:
       break;
   }
   return u"システムが書き込みを拒否しました。";
@@ -278,7 +278,7 @@ void TForm1::RetryWhileUnwritten() {
     LabelM.SetCaption(kUnwritten);
     if (!AskRetry(UnwrittenText())) {
       // The host must not read its own selection back as commands; a file that is not the host's stays.
-      if (writeFailure_.status != TExchangeStatus::NotATransferFile && FileIsThere(TempFile()))
+      if (writeFailure_.status != vokta::TExchangeStatus::NotATransferFile && FileIsThere(TempFile()))
         RemoveFile(TempFile());
       return;
     }

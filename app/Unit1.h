@@ -112,5 +112,5 @@ class TForm1 : public widgets::TForm {
   std::atomic<int32_t> percent_{0};
   // How the answer's writing ended, and why it failed (told on the run's thread); nothing when none was due.
   std::optional<TAnswerWrite> written_;
-  TExchangeResult writeFailure_;
+  vokta::TExchangeResult writeFailure_;
 };

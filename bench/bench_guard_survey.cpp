@@ -29,7 +29,7 @@ bool ReadsAsText(const fs::path& path) {
 
 bool Judged(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
-  TransferFileJudge judge;
+  vokta::TransferFileJudge judge;
   std::string piece(size_t{1} << 20, '\0');
   while (!judge.Refused() && file) {
     file.read(piece.data(), static_cast<std::streamsize>(piece.size()));

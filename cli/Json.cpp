@@ -85,10 +85,10 @@ void WriteFields(JsonWriter& w, const Record& e) {
 void Entities(JsonWriter& w, const TJGdata& jg) {
   w.Key("Entities");
   w.BeginArray(true);
-  ForEachEntry(jg, [&](const TJwwEntNo& entry) {
+  vokta::ForEachEntry(jg, [&](const TJwwEntNo& entry) {
     w.BeginObject();
     Ints(w, {{"yn", entry.yn}, {"index", entry.no}});
-    VisitEntity(jg, entry, [&](const auto& e) {
+    vokta::VisitEntity(jg, entry, [&](const auto& e) {
       WriteAtt(w, e.att);
       WriteFields(w, e);
     });

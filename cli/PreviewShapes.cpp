@@ -42,7 +42,7 @@ class Painter {
 
   void Draw(const TJwwEntNo& entry) {
     kind_ = entry.yn;
-    VisitEntity(jg_, entry, [this](const auto& e) { Draw(e); });
+    vokta::VisitEntity(jg_, entry, [this](const auto& e) { Draw(e); });
   }
 
  private:
@@ -208,7 +208,7 @@ void Painter::Draw(const TJwwEntSldC& e) {
   // its chord; the host's codes that come with them are not told apart here.
   const double sweep = SolidSweep(e.da);
   rings_.assign(1, PreviewRing());
-  if (kind_ == kKindSolidC && sweep != 360.0) rings_[0].push_back(Map(e.att, e.cx, e.cy));
+  if (kind_ == vokta::kKindSolidC && sweep != 360.0) rings_[0].push_back(Map(e.att, e.cx, e.cy));
   AppendArc(rings_[0], e.att, Ellipse{e.cx, e.cy, e.cr, e.he, e.ka}, e.sa, sweep);
   FillRings(SolidColour(e.att, e.Color));
 }
@@ -234,5 +234,5 @@ void Painter::Draw(const TJwwEntSldD& e) {
 
 void DrawModel(const TJGdata& jg, double symbolSize, PreviewSink& sink, const TJGdata* scales) {
   Painter painter(jg, scales != nullptr ? *scales : jg, symbolSize, sink);
-  ForEachEntry(jg, [&](const TJwwEntNo& entry) { painter.Draw(entry); });
+  vokta::ForEachEntry(jg, [&](const TJwwEntNo& entry) { painter.Draw(entry); });
 }

@@ -269,8 +269,8 @@ class InputOverlay : public PreviewSink {
 
 int32_t CountSolids(const TJGdata& jg) {
   int32_t solids = 0;
-  ForEachEntry(jg,
-               [&](const TJwwEntNo& entry) { solids += entry.yn >= kKindSolid2 && entry.yn <= kKindSolidG; });
+  vokta::ForEachEntry(jg,
+               [&](const TJwwEntNo& entry) { solids += entry.yn >= vokta::kKindSolid2 && entry.yn <= vokta::kKindSolidG; });
   return solids;
 }
 

@@ -21,7 +21,7 @@ bool SomethingAt(const std::u16string& path) {
 
 bool Replaceable(std::string_view bytes, OutputKind kind) {
   if (kind == OutputKind::Picture) return bytes.empty() || IsOwnPicture(bytes);
-  return LooksLikeTransferFile(bytes);
+  return vokta::LooksLikeTransferFile(bytes);
 }
 
 }  // namespace
@@ -58,14 +58,14 @@ bool MayReplaceWithAnswer(const std::string& path, std::string_view command, std
   const std::u16string native = PathText(path);
   if (!SomethingAt(native)) return true;
   std::error_code failed;  // a plain file only (links followed): opening a pipe could keep the run waiting
-  if (std::filesystem::is_regular_file(native, failed) && FileLooksLikeTransferFile(native)) return true;
+  if (std::filesystem::is_regular_file(native, failed) && vokta::FileLooksLikeTransferFile(native)) return true;
   return Refuse(path, OutputKind::Answer, command, err);
 }
 
 // Loads `file`; a file that is no transfer file is read as well (only an answer is refused over it).
 bool Load(TJGdata& jg, const std::string& file, std::string_view command, std::ostream& err) {
-  const TExchangeResult read = jg.ReadTransferFile(PathText(file));
-  if (!read && read.status != TExchangeStatus::NotATransferFile) {
+  const vokta::TExchangeResult read = jg.ReadTransferFile(PathText(file));
+  if (!read && read.status != vokta::TExchangeStatus::NotATransferFile) {
     ComplainAboutFile(err, command, "read", file, read.description());
     return false;
   }
@@ -100,14 +100,14 @@ bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view com
 int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
   // A scripter expects an interrupted command to leave its file alone: no answer is written after an
   // interrupt, and a save under way when it comes stops before its rename.
-  const TExchangeResult written =
-      vokta::platform::InterruptReceived() ? TExchangeResult{} : jg.WriteTempFile(PathText(output));
+  const vokta::TExchangeResult written =
+      vokta::platform::InterruptReceived() ? vokta::TExchangeResult{} : jg.WriteTempFile(PathText(output));
   if (!vokta::platform::InterruptReceived() && written) return kStatusDone;
-  if (vokta::platform::InterruptReceived() || written.status == TExchangeStatus::Interrupted) {
+  if (vokta::platform::InterruptReceived() || written.status == vokta::TExchangeStatus::Interrupted) {
     Complain(err, command, "interrupted; " + output + " was left as it was");
     return kStatusInterrupted;
   }
-  if (written.status == TExchangeStatus::NotATransferFile) {
+  if (written.status == vokta::TExchangeStatus::NotATransferFile) {
     Refuse(output, OutputKind::Answer, command, err);
   } else {
     ComplainAboutFile(err, command, "write the answer to", output, written.description());

@@ -135,7 +135,7 @@ void TJGdata::SetEntText(TJwwEntText& t) const {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
-  TJwwEntLine& e = AppendEntity(kKindLine, EntLine, EntLineN);
+  TJwwEntLine& e = AppendEntity(vokta::kKindLine, EntLine, EntLineN);
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -147,7 +147,7 @@ void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, 
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-  TJwwEntPnt& e = AppendEntity(kKindPoint, EntPnt, EntPntN);
+  TJwwEntPnt& e = AppendEntity(vokta::kKindPoint, EntPnt, EntPntN);
   e.px = ax;
   e.py = ay;
   e.att.Col = w_PtCol;
@@ -158,7 +158,7 @@ void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  TJwwEntMark& e = AppendEntity(kKindMark, EntMark, EntMarkN);
+  TJwwEntMark& e = AppendEntity(vokta::kKindMark, EntMark, EntMarkN);
   e.px = ax;
   e.py = ay;
   e.att.Col = w_PtCol;
@@ -173,7 +173,7 @@ void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, d
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
   if (TooSmall(ar)) return;
-  TJwwEntCircle& e = AppendEntity(kKindCircle, EntCirc, EntCircN);
+  TJwwEntCircle& e = AppendEntity(vokta::kKindCircle, EntCirc, EntCircN);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -185,7 +185,7 @@ void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
   if (TooSmall(ar)) return;
-  TJwwEntArc& e = AppendEntity(kKindArc, EntArc, EntArcN);
+  TJwwEntArc& e = AppendEntity(vokta::kKindArc, EntArc, EntArcN);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -202,7 +202,7 @@ void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, doub
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
   if ((tolerance::IsZero(ax2) && tolerance::IsZero(ay2)) || Blank(am)) return;
-  TJwwEntText& e = AppendEntity(kKindText, EntText, EntTextN);
+  TJwwEntText& e = AppendEntity(vokta::kKindText, EntText, EntTextN);
   e.no = acceptance::TextNoInRange(ano);
   SetEntText(e);
   e.x1 = ax1;
@@ -220,7 +220,7 @@ void TJGdata::A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1,
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2) || (tolerance::IsZero(tx2) && tolerance::IsZero(ty2))) return;
-  TJwwEntDim& e = AppendEntity(kKindDim, EntDim, EntDimN);
+  TJwwEntDim& e = AppendEntity(vokta::kKindDim, EntDim, EntDimN);
   SetEntAttr(e.lin.att);
   e.lin.x1 = lx1;
   e.lin.y1 = ly1;
@@ -250,7 +250,7 @@ void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, d
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
-  TJwwEntSld2& e = AppendEntity(kKindSolid2, EntSld2, EntSld2N);
+  TJwwEntSld2& e = AppendEntity(vokta::kKindSolid2, EntSld2, EntSld2N);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -264,7 +264,7 @@ void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
   if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
-  TJwwEntSld3& e = AppendEntity(kKindSolid3, EntSld3, EntSld3N);
+  TJwwEntSld3& e = AppendEntity(vokta::kKindSolid3, EntSld3, EntSld3N);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -293,7 +293,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     case acceptance::TSolid4Shape::Four:
       break;
   }
-  TJwwEntSld4& e = AppendEntity(kKindSolid4, EntSld4, EntSld4N);
+  TJwwEntSld4& e = AppendEntity(vokta::kKindSolid4, EntSld4, EntSld4N);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -316,7 +316,7 @@ void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (!CircularSolidFits(ar, ah) || !acceptance::SolidCCode(acod)) return;
-  FillCircularSolid(AppendEntity(kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
+  FillCircularSolid(AppendEntity(vokta::kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
       acod;
 }
 
@@ -328,7 +328,7 @@ void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (!CircularSolidFits(ar, ah) || !acceptance::SolidDCode(acod)) return;
-  FillCircularSolid(AppendEntity(kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
+  FillCircularSolid(AppendEntity(vokta::kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
       acod;
 }
 
@@ -340,7 +340,7 @@ void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (!RingFits(ar, ah, ari)) return;
-  FillCircularSolid(AppendEntity(kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
+  FillCircularSolid(AppendEntity(vokta::kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
       ari;
 }
 
@@ -352,7 +352,7 @@ void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (!RingFits(ar, ah, ari)) return;
-  FillCircularSolid(AppendEntity(kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
+  FillCircularSolid(AppendEntity(vokta::kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
       ari;
 }
 

@@ -256,21 +256,21 @@ bool TJGdata::MayAnswerOver(const std::u16string& path) const {
   return CheckAnswerPlace(path).ok();
 }
 
-TExchangeResult TJGdata::CheckAnswerPlace(const std::u16string& path) const {
+vokta::TExchangeResult TJGdata::CheckAnswerPlace(const std::u16string& path) const {
   const auto refused = [](bool foreign) {
-    return ExchangeResultOf(foreign ? TExchangeStatus::NotATransferFile : TExchangeStatus::Ok);
+    return ExchangeResultOf(foreign ? vokta::TExchangeStatus::NotATransferFile : vokta::TExchangeStatus::Ok);
   };
   if (!lastRead_.path.empty() && path == lastRead_.path) return refused(lastRead_.foreign);
   if (!FileIsThere(path)) return {};  // nothing, or no plain file: the save says what stands there
-  const TFileVerdict verdict = JudgeFile(path);
-  if (verdict != TFileVerdict::Unreadable) return refused(verdict == TFileVerdict::Foreign);
+  const vokta::TFileVerdict verdict = vokta::JudgeFile(path);
+  if (verdict != vokta::TFileVerdict::Unreadable) return refused(verdict == vokta::TFileVerdict::Foreign);
   // A file that cannot even be read to judge it cannot be replaced either: say why (it fails at once).
   std::string bytes;
   const vokta::platform::FileResult read = vokta::platform::ReadFileBytes(path, bytes);
-  return read ? refused(!LooksLikeTransferFile(bytes)) : ExchangeResultOf(read);
+  return read ? refused(!vokta::LooksLikeTransferFile(bytes)) : ExchangeResultOf(read);
 }
 
-TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
+vokta::TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
   const size_t count = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
   // An empty answer still says something: "hq" tells the host there is nothing to do.
   const bool empty = count == 0;
@@ -278,7 +278,7 @@ TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
       MojiCode ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi;
   // The save is atomic: when it fails, whatever stood at fn is as it was.
   try {
-    if (TExchangeResult place = CheckAnswerPlace(fn); !place) return place;
+    if (vokta::TExchangeResult place = CheckAnswerPlace(fn); !place) return place;
     if (!outOfMemory_) {
       return ExchangeResultOf(vokta::platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(),
                                                             empty ? 1 : count, encoding));
@@ -286,13 +286,13 @@ TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
   }
-  return ExchangeResultOf(TExchangeStatus::OutOfMemory);
+  return ExchangeResultOf(vokta::TExchangeStatus::OutOfMemory);
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   // The host must never read its own selection back as commands: when no answer could be written, its file
   // goes, unless it is not the host's file at all.
-  const TExchangeResult written = WriteTempFile(fn);
-  if (!written && written.status != TExchangeStatus::NotATransferFile && FileIsThere(fn)) RemoveFile(fn);
+  const vokta::TExchangeResult written = WriteTempFile(fn);
+  if (!written && written.status != vokta::TExchangeStatus::NotATransferFile && FileIsThere(fn)) RemoveFile(fn);
   return false;
 }

@@ -10,6 +10,8 @@
 
 #include "JwwGaibu.h"
 
+namespace vokta {
+
 // Calls visit(array, count) with the array and count of `kind` (kKindLine .. kKindSolidG); false for any
 // other code. `Model` is TJGdata or const TJGdata.
 template <typename Model, typename Visit>
@@ -71,3 +73,5 @@ void ForEachEntry(const TJGdata& jg, Visit&& visit) {
     visit(jg.EntNo[static_cast<size_t>(i)]);
   }
 }
+
+}  // namespace vokta

@@ -93,31 +93,31 @@ TJGdata::TLineUse TJGdata::ReadEntityLine(const TLineTokens& t) {
   const int32_t n = t.Count();
   const int32_t textNo = acceptance::TextNoOf(t0);
   if (t0 == u"ci"sv && n == 4) {
-    ReadTokens(AppendEntity(kKindCircle, EntCirc, EntCircN), t);
+    ReadTokens(AppendEntity(vokta::kKindCircle, EntCirc, EntCircN), t);
   } else if (t0 == u"ci"sv && n >= 8) {
-    ReadTokens(AppendEntity(kKindArc, EntArc, EntArcN), t);
+    ReadTokens(AppendEntity(vokta::kKindArc, EntArc, EntArcN), t);
   } else if (textNo >= 0 && n >= 6) {
     if (textNo == kDimensionTextNo && w_DimFl) {
       ReadDimension(t);
     } else {
-      FillText(AppendEntity(kKindText, EntText, EntTextN), textNo, t);
+      FillText(AppendEntity(vokta::kKindText, EntText, EntTextN), textNo, t);
     }
   } else if (t0 == u"pt"sv && n == 3) {
-    ReadInPointColour(AppendEntity(kKindPoint, EntPnt, EntPntN), t, w_PtCol);
+    ReadInPointColour(AppendEntity(vokta::kKindPoint, EntPnt, EntPntN), t, w_PtCol);
   } else if (t0 == u"pt"sv && n >= 6) {
-    ReadInPointColour(AppendEntity(kKindMark, EntMark, EntMarkN), t, w_PtCol);
+    ReadInPointColour(AppendEntity(vokta::kKindMark, EntMark, EntMarkN), t, w_PtCol);
   } else if (t0 == u"BL"sv && n >= 4) {
-    ReadTokens(AppendEntity(kKindBlock, EntBlk, EntBlkN), t);
+    ReadTokens(AppendEntity(vokta::kKindBlock, EntBlk, EntBlkN), t);
   } else if (t0 == u"sl"sv && (n == 5 || n == 7 || n >= 9)) {
     ReadSolid(t);
   } else if (t0 == u"sc"sv && n >= 9) {
-    ReadInSolidColour(AppendEntity(kKindSolidC, EntSldC, EntSldCN), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(vokta::kKindSolidC, EntSldC, EntSldCN), t, w_SlCol);
   } else if (t0 == u"se"sv && n >= 9) {
-    ReadInSolidColour(AppendEntity(kKindSolidE, EntSldE, EntSldEN), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(vokta::kKindSolidE, EntSldE, EntSldEN), t, w_SlCol);
   } else if (t0 == u"so"sv && n >= 9) {
-    ReadInSolidColour(AppendEntity(kKindSolidO, EntSldO, EntSldON), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(vokta::kKindSolidO, EntSldO, EntSldON), t, w_SlCol);
   } else if (t0 == u"sg"sv && n >= 9) {
-    ReadInSolidColour(AppendEntity(kKindSolidG, EntSldG, EntSldGN), t, w_SlCol);
+    ReadInSolidColour(AppendEntity(vokta::kKindSolidG, EntSldG, EntSldGN), t, w_SlCol);
   } else if (n == 4) {
     // Any other line of four tokens is a line, its first token read as a number too. It keeps a curve or
     // a dimension open.
@@ -148,7 +148,7 @@ void TJGdata::FillText(TJwwEntText& text, int32_t no, const TLineTokens& t) cons
 // "msg", the dimension line, then this "cs" line: the dimension takes the pending line with the attributes
 // it had, and the text with the attributes in force now.
 void TJGdata::ReadDimension(const TLineTokens& t) {
-  TJwwEntDim& dim = AppendEntity(kKindDim, EntDim, EntDimN);
+  TJwwEntDim& dim = AppendEntity(vokta::kKindDim, EntDim, EntDimN);
   dim.lin = EntSunLine;
   dim.lin.CrvNo = 0;
   SetEntAttr(dim.txt.att);
@@ -163,18 +163,18 @@ void TJGdata::ReadSolid(const TLineTokens& t) {
   const CornerPick pick = corners == 2 ? CornerPick{2, {0, 1}} : corners == 3 ? PickThree(p) : PickFour(p);
   const auto corner = [&p, &pick](int32_t i) { return p[pick.at[i]]; };
   if (pick.n == 2) {
-    TJwwEntSld2& s = AppendEntity(kKindSolid2, EntSld2, EntSld2N);
+    TJwwEntSld2& s = AppendEntity(vokta::kKindSolid2, EntSld2, EntSld2N);
     s.Color = w_SlCol;
     PlaceCorner(corner(0), s.x1, s.y1);
     PlaceCorner(corner(1), s.x2, s.y2);
   } else if (pick.n == 3) {
-    TJwwEntSld3& s = AppendEntity(kKindSolid3, EntSld3, EntSld3N);
+    TJwwEntSld3& s = AppendEntity(vokta::kKindSolid3, EntSld3, EntSld3N);
     s.Color = w_SlCol;
     PlaceCorner(corner(0), s.x1, s.y1);
     PlaceCorner(corner(1), s.x2, s.y2);
     PlaceCorner(corner(2), s.x3, s.y3);
   } else {
-    TJwwEntSld4& s = AppendEntity(kKindSolid4, EntSld4, EntSld4N);
+    TJwwEntSld4& s = AppendEntity(vokta::kKindSolid4, EntSld4, EntSld4N);
     s.Color = w_SlCol;
     PlaceCorner(corner(0), s.x1, s.y1);
     PlaceCorner(corner(1), s.x2, s.y2);
@@ -191,7 +191,7 @@ void TJGdata::ReadLine(double x1, double y1, double x2, double y2) {
     SetEntAttr(EntSunLine.att);
     EntSunLine.CrvNo = 0;
   } else {
-    line = &AppendEntity(kKindLine, EntLine, EntLineN);
+    line = &AppendEntity(vokta::kKindLine, EntLine, EntLineN);
     line->CrvNo = w_CrvFl ? w_CrvNo : 0;
   }
   line->x1 = x1;

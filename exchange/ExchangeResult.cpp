@@ -13,35 +13,35 @@ struct TReason {
   std::u16string_view japanese;
 };
 
-TReason ReasonOf(TExchangeStatus status) {
+TReason ReasonOf(vokta::TExchangeStatus status) {
   switch (status) {
-    case TExchangeStatus::Ok:
+    case vokta::TExchangeStatus::Ok:
       return {"no error", u"エラーはありません"};
-    case TExchangeStatus::Missing:
+    case vokta::TExchangeStatus::Missing:
       return {"no such file or folder", u"ファイルまたはフォルダーが見つかりません"};
-    case TExchangeStatus::NotAFile:
+    case vokta::TExchangeStatus::NotAFile:
       return {"not a plain file (a folder or a device)",
               u"ファイルではありません (フォルダーかデバイスです)"};
-    case TExchangeStatus::AccessDenied:
+    case vokta::TExchangeStatus::AccessDenied:
       return {"access denied", u"アクセスが拒否されました"};
-    case TExchangeStatus::ReadOnly:
+    case vokta::TExchangeStatus::ReadOnly:
       return {"read-only", u"ファイルが読み取り専用です"};
-    case TExchangeStatus::InUse:
+    case vokta::TExchangeStatus::InUse:
       return {"in use by another program", u"ファイルが他のプログラムで使用中です"};
-    case TExchangeStatus::DiskFull:
+    case vokta::TExchangeStatus::DiskFull:
       return {"the disk is full", u"ディスクの空きが足りません"};
-    case TExchangeStatus::NameTooLong:
+    case vokta::TExchangeStatus::NameTooLong:
       return {"the name is too long", u"ファイルのパスが長すぎます"};
-    case TExchangeStatus::BadName:
+    case vokta::TExchangeStatus::BadName:
       return {"not a valid file name", u"ファイル名が正しくありません"};
-    case TExchangeStatus::NotATransferFile:
+    case vokta::TExchangeStatus::NotATransferFile:
       return {"not a transfer file or an answer", u"転送ファイルでも応答でもありません"};
-    case TExchangeStatus::OutOfMemory:
+    case vokta::TExchangeStatus::OutOfMemory:
       return {"out of memory", u"メモリが足りません"};
-    case TExchangeStatus::Interrupted:
+    case vokta::TExchangeStatus::Interrupted:
       return {"interrupted before the file was replaced",
               u"中断されたため、ファイルは置き換えられていません"};
-    case TExchangeStatus::Other:
+    case vokta::TExchangeStatus::Other:
       break;
   }
   return {"system error", u"システムエラーです"};
@@ -49,53 +49,53 @@ TReason ReasonOf(TExchangeStatus status) {
 
 }  // namespace
 
-TExchangeResult ExchangeResultOf(const vokta::platform::FileResult& result) {
+vokta::TExchangeResult ExchangeResultOf(const vokta::platform::FileResult& result) {
   using vokta::platform::FileStatus;
-  TExchangeResult out;
+  vokta::TExchangeResult out;
   out.systemText = result.systemText;
   switch (result.status) {
     case FileStatus::Ok:
-      out.status = TExchangeStatus::Ok;
+      out.status = vokta::TExchangeStatus::Ok;
       break;
     case FileStatus::Missing:
-      out.status = TExchangeStatus::Missing;
+      out.status = vokta::TExchangeStatus::Missing;
       break;
     case FileStatus::NotAFile:
-      out.status = TExchangeStatus::NotAFile;
+      out.status = vokta::TExchangeStatus::NotAFile;
       break;
     case FileStatus::AccessDenied:
-      out.status = TExchangeStatus::AccessDenied;
+      out.status = vokta::TExchangeStatus::AccessDenied;
       break;
     case FileStatus::ReadOnly:
-      out.status = TExchangeStatus::ReadOnly;
+      out.status = vokta::TExchangeStatus::ReadOnly;
       break;
     case FileStatus::InUse:
-      out.status = TExchangeStatus::InUse;
+      out.status = vokta::TExchangeStatus::InUse;
       break;
     case FileStatus::DiskFull:
-      out.status = TExchangeStatus::DiskFull;
+      out.status = vokta::TExchangeStatus::DiskFull;
       break;
     case FileStatus::NameTooLong:
-      out.status = TExchangeStatus::NameTooLong;
+      out.status = vokta::TExchangeStatus::NameTooLong;
       break;
     case FileStatus::BadName:
-      out.status = TExchangeStatus::BadName;
+      out.status = vokta::TExchangeStatus::BadName;
       break;
     case FileStatus::Interrupted:
-      out.status = TExchangeStatus::Interrupted;
+      out.status = vokta::TExchangeStatus::Interrupted;
       break;
     case FileStatus::Other:
-      out.status = TExchangeStatus::Other;
+      out.status = vokta::TExchangeStatus::Other;
       break;
   }
   return out;
 }
 
-std::string TExchangeResult::description(TLanguage language) const {
+std::string vokta::TExchangeResult::description(vokta::TLanguage language) const {
   const TReason reason = ReasonOf(status);
-  const bool system = status == TExchangeStatus::Other && !systemText.empty();
+  const bool system = status == vokta::TExchangeStatus::Other && !systemText.empty();
   std::string text;
-  if (language == TLanguage::Japanese) {
+  if (language == vokta::TLanguage::Japanese) {
     text = system ? systemText : vokta::platform::Utf16ToUtf8(reason.japanese);
     if (line > 0)
       text += vokta::platform::Utf16ToUtf8(u"（") + std::to_string(line) +

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vokta {
+
 enum class TExchangeStatus {
   Ok,
   Missing,           // no such file, a folder on the way is missing, or a link leads nowhere
@@ -38,3 +40,5 @@ struct TExchangeResult {
   // first line (Japanese); with the line for a read that stopped inside the file.
   std::string description(TLanguage language = TLanguage::English) const;
 };
+
+}  // namespace vokta

@@ -5,11 +5,11 @@
 #include "exchange/ExchangeResult.h"
 #include "platform/Platform.h"
 
-TExchangeResult ExchangeResultOf(const vokta::platform::FileResult& result);
+vokta::TExchangeResult ExchangeResultOf(const vokta::platform::FileResult& result);
 
 // A result of `status` alone.
-inline TExchangeResult ExchangeResultOf(TExchangeStatus status) {
-  TExchangeResult result;
+inline vokta::TExchangeResult ExchangeResultOf(vokta::TExchangeStatus status) {
+  vokta::TExchangeResult result;
   result.status = status;
   return result;
 }

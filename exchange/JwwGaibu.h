@@ -65,6 +65,8 @@ struct TJwwEntArc {
   double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
 };
 
+namespace vokta {
+
 // A text that many records hold, such as the font name that every text after a font line takes: copies share
 // one immutable string instead of each owning the characters. It reads like the std::u16string it holds and
 // is replaced as a whole, never changed in place.
@@ -90,6 +92,8 @@ class TSharedText {
   std::shared_ptr<const std::u16string> text_;
 };
 
+}  // namespace vokta
+
 struct TJwwEntText {
   TJwwEntAttr att;
   int32_t no = 0;  // text keyword index 0..9
@@ -97,8 +101,8 @@ struct TJwwEntText {
   int32_t cn = 0;  // text kind number
   double mw = 0.0, mh = 0.0, md = 0.0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-  TSharedText fo;     // font name
-  std::u16string st;  // the text
+  vokta::TSharedText fo;  // font name
+  std::u16string st;      // the text
 };
 
 struct TJwwEntPnt {
@@ -161,6 +165,8 @@ struct TJwwMojisyu {
   int32_t MjsC = 2;
 };
 
+namespace vokta {
+
 // Entity kind codes of the drawing-order list.
 enum TJwwKind : int32_t {
   kKindLine = 1,
@@ -180,7 +186,11 @@ enum TJwwKind : int32_t {
   kKindSolidG = 15,
 };
 
+}  // namespace vokta
+
 class TLineTokens;
+
+namespace vokta {
 
 // What a model holds that a tool reads and may change: the host's header data and current attributes, the
 // indicated points, the layer tables, the entities, the command buffer. TJGdata is one.
@@ -280,7 +290,9 @@ struct TJwwWriteState {
   int32_t w_SlCol = 0;
 };
 
-class TJGdata : public TJwwModel, private TJwwWriteState {
+}  // namespace vokta
+
+class TJGdata : public vokta::TJwwModel, private vokta::TJwwWriteState {
   friend struct TJGdataInternals;  // the library's own steps and its tests (ModelInternals.h, in the tree)
   friend void PutLine(TJGdata& jg, std::u16string_view line);  // the command buffer's one way in
 
@@ -315,9 +327,9 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
   // not look like a transfer file or an answer (WriteTempFile then refuses to write over it); the file's own
   // failure (Missing, NotAFile, AccessDenied, InUse, ...) with nothing added; OutOfMemory, with the line
   // where reading stopped and the model at its defaults.
-  TExchangeResult ReadTransferFile(const std::u16string& path);
+  vokta::TExchangeResult ReadTransferFile(const std::u16string& path);
   // The same read from a file's bytes, for callers that hold them already (and the fuzzing harnesses).
-  TExchangeResult ReadTempBytes(std::string bytes);
+  vokta::TExchangeResult ReadTempBytes(std::string bytes);
   // Acts on one line as if it came from the transfer file (the reader's own step, public for tools and tests
   // that feed lines from elsewhere).
   void ParseTempLine(std::u16string_view line);
@@ -354,7 +366,7 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
   // (for callers that report it, such as the CLI, and whose file may be a user's own): NotATransferFile when
   // MayAnswerOver refuses `fn` (or why a file there cannot be read to judge it), OutOfMemory when the
   // answer did not fit, else the save's own result.
-  TExchangeResult WriteTempFile(const std::u16string& fn);
+  vokta::TExchangeResult WriteTempFile(const std::u16string& fn);
   // Whether an answer may go over `path`: when this model read it last, its bytes then looked like a
   // transfer file or an answer; otherwise no plain file stands there, or the one there looks like one now.
   bool MayAnswerOver(const std::u16string& path) const;
@@ -490,7 +502,7 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
     bool foreign = false;
   } lastRead_;
   // MayAnswerOver with the reason: NotATransferFile, or why the file there cannot be read to judge it.
-  TExchangeResult CheckAnswerPlace(const std::u16string& path) const;
+  vokta::TExchangeResult CheckAnswerPlace(const std::u16string& path) const;
   void LeaveEmpty() noexcept;  // what a move leaves behind
   // Returns the model to its defaults after memory ran out while reading, and remembers that it happened.
   void ForgetAfterOutOfMemory();
@@ -522,7 +534,11 @@ class TJGdata : public TJwwModel, private TJwwWriteState {
   void EndEntity(bool endsModes);
 };
 
+namespace vokta {
+
 // Whether `bytes`, a whole file, could be a transfer file or an answer, as TransferFileJudge (in
 // TransferFileGuard.h) tells. Tools ask it before they write over a file, so that what is plainly something
 // else survives a mistyped name.
 bool LooksLikeTransferFile(std::string_view bytes);
+
+}  // namespace vokta

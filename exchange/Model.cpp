@@ -19,7 +19,7 @@ void Reset(std::vector<T>& array, int32_t& count) {
 // Calls each(array, count) with the array and count of every entity kind.
 template <typename Each>
 void ForEachKindArray(TJGdata& jg, Each each) {
-  for (int32_t kind = kKindLine; kind <= kKindSolidG; ++kind) VisitKind(jg, kind, each);
+  for (int32_t kind = vokta::kKindLine; kind <= vokta::kKindSolidG; ++kind) vokta::VisitKind(jg, kind, each);
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ TJGdata::~TJGdata() {
 }
 
 TJGdata::TJGdata(TJGdata&& other) noexcept
-    : TJwwModel(std::move(other)),
-      TJwwWriteState(std::move(other)),
+    : vokta::TJwwModel(std::move(other)),
+      vokta::TJwwWriteState(std::move(other)),
       outOfMemory_(other.outOfMemory_),
       readRoom_(other.readRoom_),
       lastRead_(std::move(other.lastRead_)) {
@@ -43,8 +43,8 @@ TJGdata::TJGdata(TJGdata&& other) noexcept
 
 TJGdata& TJGdata::operator=(TJGdata&& other) noexcept {
   if (this == &other) return *this;
-  TJwwModel::operator=(std::move(other));
-  TJwwWriteState::operator=(std::move(other));
+  vokta::TJwwModel::operator=(std::move(other));
+  vokta::TJwwWriteState::operator=(std::move(other));
   outOfMemory_ = other.outOfMemory_;
   readRoom_ = other.readRoom_;
   lastRead_ = std::move(other.lastRead_);
@@ -54,8 +54,8 @@ TJGdata& TJGdata::operator=(TJGdata&& other) noexcept {
 
 // The records' own defaults hold no memory, so emptying a moved-from model cannot fail.
 void TJGdata::LeaveEmpty() noexcept {
-  static_cast<TJwwModel&>(*this) = TJwwModel{};
-  static_cast<TJwwWriteState&>(*this) = TJwwWriteState{};
+  static_cast<vokta::TJwwModel&>(*this) = vokta::TJwwModel{};
+  static_cast<vokta::TJwwWriteState&>(*this) = vokta::TJwwWriteState{};
   outOfMemory_ = false;
   readRoom_ = 0;
   lastRead_ = TReadVerdict{};

@@ -50,5 +50,5 @@ struct TJGdataInternals {
   static void TakeMem(TJGdata& jg, TJGdata& from);
 
   // The reader's running attributes and the writer's last-sent cache, for the tests.
-  static TJwwWriteState& WriteState(TJGdata& jg) { return jg; }
+  static vokta::TJwwWriteState& WriteState(TJGdata& jg) { return jg; }
 };

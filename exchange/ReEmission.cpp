@@ -37,7 +37,7 @@ int32_t OrderCount(const TJGdata& jg) {
 const TJwwEntLine* LineAt(const TJGdata& jg, int64_t pos) {
   if (pos < 0 || pos >= OrderCount(jg)) return nullptr;
   const TJwwEntLine* line = nullptr;
-  VisitEntity(jg, jg.EntNo[static_cast<size_t>(pos)], [&line](const auto& e) {
+  vokta::VisitEntity(jg, jg.EntNo[static_cast<size_t>(pos)], [&line](const auto& e) {
     if constexpr (std::is_same_v<std::decay_t<decltype(e)>, TJwwEntLine>) line = &e;
   });
   return line;
@@ -220,7 +220,7 @@ void S_EntLinep(TJGdata& jg, const TJwwEntLine& e, int32_t pos, int32_t& crv, co
 }
 
 void S_EntSend(TJGdata& jg, const TJwwEntNo& entry, const TEntOverrides& o) {
-  VisitEntity(std::as_const(jg), entry, [&](const auto& e) {
+  vokta::VisitEntity(std::as_const(jg), entry, [&](const auto& e) {
     using Record = std::decay_t<decltype(e)>;
     if constexpr (std::is_same_v<Record, TJwwEntLine>) {
       S_EntLine(jg, e, o);
@@ -243,9 +243,9 @@ void S_EntSend(TJGdata& jg, const TJwwEntNo& entry, const TEntOverrides& o) {
     } else if constexpr (std::is_same_v<Record, TJwwEntSld4>) {
       S_EntSolid4(jg, e, o);
     } else if constexpr (std::is_same_v<Record, TJwwEntSldC>) {  // the "sc" and the "se" solids
-      entry.yn == kKindSolidC ? S_EntSolidC(jg, e, o) : S_EntSolidD(jg, e, o);
+      entry.yn == vokta::kKindSolidC ? S_EntSolidC(jg, e, o) : S_EntSolidD(jg, e, o);
     } else if constexpr (std::is_same_v<Record, TJwwEntSldD>) {  // the "so" and the "sg" solids
-      entry.yn == kKindSolidO ? S_EntSolidO(jg, e, o) : S_EntSolidG(jg, e, o);
+      entry.yn == vokta::kKindSolidO ? S_EntSolidO(jg, e, o) : S_EntSolidG(jg, e, o);
     }  // block inserts are never sent
   });
 }
@@ -305,7 +305,7 @@ bool TJGdata::SendEntAllp(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, i
       break;
     }
     const TJwwEntNo& entry = EntNo[static_cast<size_t>(i)];
-    if (entry.yn != kKindLine) {
+    if (entry.yn != vokta::kKindLine) {
       S_EntSend(*this, entry, o);
     } else if (const TJwwEntLine* line = LineAt(*this, i); line != nullptr) {
       if (line->CrvNo > 0) {

@@ -169,22 +169,22 @@ void TLineTokens::Split(std::u16string_view line) {
 // ---- loading and dispatch ------------------------------------------------------------------------------
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
-  const TExchangeResult read = ReadTransferFile(fn);
-  return read || read.status == TExchangeStatus::NotATransferFile;
+  const vokta::TExchangeResult read = ReadTransferFile(fn);
+  return read || read.status == vokta::TExchangeStatus::NotATransferFile;
 }
 
-TExchangeResult TJGdata::ReadTransferFile(const std::u16string& path) {
+vokta::TExchangeResult TJGdata::ReadTransferFile(const std::u16string& path) {
   MojiCode = false;
   try {
     std::string bytes;
     const vokta::platform::FileResult opened = vokta::platform::ReadFileBytes(path, bytes);
     if (!opened) return ExchangeResultOf(opened);
-    TExchangeResult read = ReadTempBytes(std::move(bytes));
+    vokta::TExchangeResult read = ReadTempBytes(std::move(bytes));
     lastRead_.path = path;
     return read;
   } catch (const std::bad_alloc&) {
     ForgetAfterOutOfMemory();
-    return ExchangeResultOf(TExchangeStatus::OutOfMemory);
+    return ExchangeResultOf(vokta::TExchangeStatus::OutOfMemory);
   }
 }
 
@@ -203,13 +203,13 @@ int64_t ByteOffset(const vokta::platform::TextLineReader& lines) {
 
 }  // namespace
 
-TExchangeResult TJGdata::ReadTempBytes(std::string bytes) {
+vokta::TExchangeResult TJGdata::ReadTempBytes(std::string bytes) {
   MojiCode = false;
   lastRead_ = TReadVerdict{};
-  TExchangeResult read;
+  vokta::TExchangeResult read;
   try {
-    lastRead_.foreign = !LooksLikeTransferFile(bytes);
-    if (lastRead_.foreign) read.status = TExchangeStatus::NotATransferFile;
+    lastRead_.foreign = !vokta::LooksLikeTransferFile(bytes);
+    if (lastRead_.foreign) read.status = vokta::TExchangeStatus::NotATransferFile;
     vokta::platform::TextLineReader lines(std::move(bytes));
     MojiCode = lines.Encoding() == vokta::platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
@@ -240,7 +240,7 @@ TExchangeResult TJGdata::ReadTempBytes(std::string bytes) {
     return read;
   } catch (const std::bad_alloc&) {
     ForgetAfterOutOfMemory();
-    read.status = TExchangeStatus::OutOfMemory;
+    read.status = vokta::TExchangeStatus::OutOfMemory;
     return read;
   }
 }

@@ -222,7 +222,7 @@ LineKind Judge(std::string_view line, bool wholeGrammar) {
 
 }  // namespace
 
-void TransferFileJudge::Take(std::string_view piece) {
+void vokta::TransferFileJudge::Take(std::string_view piece) {
   if (refused_) return;
   empty_ = empty_ && piece.empty();
   if (encoding_ == Encoding::Unknown) {
@@ -236,7 +236,7 @@ void TransferFileJudge::Take(std::string_view piece) {
 }
 
 // The byte-order mark decides, as when the file is read; the bytes after it are the file's first.
-void TransferFileJudge::TellEncoding() {
+void vokta::TransferFileJudge::TellEncoding() {
   const std::string_view opening = opening_;
   size_t mark = 0;
   encoding_ = Encoding::Bytes;
@@ -254,7 +254,7 @@ void TransferFileJudge::TellEncoding() {
   TakeInEncoding(rest);
 }
 
-void TransferFileJudge::TakeInEncoding(std::string_view piece) {
+void vokta::TransferFileJudge::TakeInEncoding(std::string_view piece) {
   if (encoding_ == Encoding::Bytes) {
     TakeBytes(piece);
     return;
@@ -284,7 +284,7 @@ void TransferFileJudge::TakeInEncoding(std::string_view piece) {
 
 // Splits at CR LF, lone CR and lone LF, as the reader does. A line that ends in this piece is judged where it
 // stands; one cut by the piece's end waits in line_ for the rest. The scan stops only at bytes below 0x20.
-void TransferFileJudge::TakeBytes(std::string_view bytes) {
+void vokta::TransferFileJudge::TakeBytes(std::string_view bytes) {
   const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
   size_t at = 0;
   while (at < bytes.size() && !refused_) {
@@ -316,7 +316,7 @@ void TransferFileJudge::TakeBytes(std::string_view bytes) {
   }
 }
 
-void TransferFileJudge::Keep(std::string_view part) {
+void vokta::TransferFileJudge::Keep(std::string_view part) {
   if (line_.size() + part.size() > kLongestLine) {
     lineTooLong_ = true;
   } else {
@@ -324,7 +324,7 @@ void TransferFileJudge::Keep(std::string_view part) {
   }
 }
 
-void TransferFileJudge::EndLine(std::string_view line) {
+void vokta::TransferFileJudge::EndLine(std::string_view line) {
   const bool whole = judgedBytes_ < kWholeGrammarBytes;
   judgedBytes_ += line.size() + 1;
   const bool tooLong = lineTooLong_ || line.size() > kLongestLine;
@@ -339,7 +339,7 @@ void TransferFileJudge::EndLine(std::string_view line) {
   if (kind == LineKind::Foreign) ++foreign_;
 }
 
-bool TransferFileJudge::Verdict() {
+bool vokta::TransferFileJudge::Verdict() {
   if (encoding_ == Encoding::Unknown && !refused_) TellEncoding();
   if (oddByte_ >= 0) {  // an odd last byte of UTF-16 is a character of its own
     oddByte_ = -1;
@@ -350,25 +350,25 @@ bool TransferFileJudge::Verdict() {
   return !refused_ && (empty_ || lines_ > 0) && foreign_ * 100 <= lines_;
 }
 
-bool LooksLikeTransferFile(std::string_view bytes) {
-  TransferFileJudge judge;
+bool vokta::LooksLikeTransferFile(std::string_view bytes) {
+  vokta::TransferFileJudge judge;
   judge.Take(bytes);
   return judge.Verdict();
 }
 
-TFileVerdict JudgeFile(const std::u16string& path) {
+vokta::TFileVerdict vokta::JudgeFile(const std::u16string& path) {
   std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  if (!file) return TFileVerdict::Unreadable;
-  TransferFileJudge judge;
+  if (!file) return vokta::TFileVerdict::Unreadable;
+  vokta::TransferFileJudge judge;
   std::string piece(size_t{1} << 20, '\0');
   while (!judge.Refused() && file) {
     file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
     judge.Take(std::string_view(piece.data(), static_cast<size_t>(file.gcount())));
   }
-  if (file.bad()) return TFileVerdict::Unreadable;
-  return judge.Verdict() ? TFileVerdict::TransferFile : TFileVerdict::Foreign;
+  if (file.bad()) return vokta::TFileVerdict::Unreadable;
+  return judge.Verdict() ? vokta::TFileVerdict::TransferFile : vokta::TFileVerdict::Foreign;
 }
 
-bool FileLooksLikeTransferFile(const std::u16string& path) {
-  return JudgeFile(path) == TFileVerdict::TransferFile;
+bool vokta::FileLooksLikeTransferFile(const std::u16string& path) {
+  return vokta::JudgeFile(path) == vokta::TFileVerdict::TransferFile;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace vokta {
+
 // Judges a file handed over piece by piece, in constant memory: every line that holds anything must be a line
 // of the transfer format (a header, attribute, mode or entity line with its keyword's token count and numbers
 // where the host writes numbers; four numbers; the answer's own "hq", "h#…", "bz", "pl", "#"; past the
@@ -43,17 +45,19 @@ class TransferFileJudge {
   bool lineTooLong_ = false;
   bool lineHoldsControl_ = false;  // a control character other than a tab, which the host never writes
   uint64_t judgedBytes_ = 0;
-  bool afterCr_ = false;    // the last unit was a CR, so an LF right after it ends no further line
-  int oddByte_ = -1;        // UTF-16: the first byte of a unit whose second byte has not come yet
-  uint64_t lines_ = 0;      // lines that hold anything
-  uint64_t foreign_ = 0;    // of them, lines that are no transfer line
+  bool afterCr_ = false;  // the last unit was a CR, so an LF right after it ends no further line
+  int oddByte_ = -1;      // UTF-16: the first byte of a unit whose second byte has not come yet
+  uint64_t lines_ = 0;    // lines that hold anything
+  uint64_t foreign_ = 0;  // of them, lines that are no transfer line
   bool refused_ = false;
-  bool empty_ = true;       // no byte yet
+  bool empty_ = true;  // no byte yet
 };
 
-// What the plain file at `path` is, read a piece at a time and only as far as needed: a large file of anything
-// else is refused after its first piece, and none is held whole.
+// What the plain file at `path` is, read a piece at a time and only as far as needed: a large file of
+// anything else is refused after its first piece, and none is held whole.
 enum class TFileVerdict { TransferFile, Foreign, Unreadable };
 TFileVerdict JudgeFile(const std::u16string& path);
 // Whether JudgeFile finds a transfer file (false when it cannot be read).
 bool FileLooksLikeTransferFile(const std::u16string& path);
+
+}  // namespace vokta

@@ -113,8 +113,8 @@ TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>
 
 TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
                              const std::function<bool(size_t written, size_t count)>& watch,
-                             TExchangeResult* failure) {
-  const auto failed = [failure](TExchangeResult result) {
+                             vokta::TExchangeResult* failure) {
+  const auto failed = [failure](vokta::TExchangeResult result) {
     if (failure != nullptr) *failure = std::move(result);
     return TAnswerWrite::Failed;
   };
@@ -124,7 +124,7 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
       stopped = !watch(written, count);
       return !stopped;
     });
-    TExchangeResult written = jg.WriteTempFile(fn);
+    vokta::TExchangeResult written = jg.WriteTempFile(fn);
     if (written) return TAnswerWrite::Written;
     if (!stopped) return failed(std::move(written));
   }
@@ -132,7 +132,7 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
   // writing it again, should this write fail, writes that too.
   jg.t_MemN = 0;
   jg.S_Comment(kInterrupted);
-  TExchangeResult written = jg.WriteTempFile(fn);
+  vokta::TExchangeResult written = jg.WriteTempFile(fn);
   return written ? TAnswerWrite::Stopped : failed(std::move(written));
 }
 

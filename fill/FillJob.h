@@ -46,7 +46,7 @@ enum class TAnswerWrite { Written, Stopped, Failed };
 // the file at `fn` is as it was; the buffer is kept, so that it can be written again.
 TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
                              const std::function<bool(size_t written, size_t count)>& watch,
-                             TExchangeResult* failure = nullptr);
+                             vokta::TExchangeResult* failure = nullptr);
 
 // Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and
 // layer, the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.

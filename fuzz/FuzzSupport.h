@@ -66,15 +66,15 @@ void CheckCount(int32_t count, const std::vector<T>& array) {
 inline void CheckModel(const TJGdata& jg) {
   CheckCount(jg.EntN, jg.EntNo);
   int64_t total = 0;
-  for (int32_t kind = kKindLine; kind <= kKindSolidG; ++kind) {
-    VisitKind(jg, kind, [&total](const auto& array, int32_t count) {
+  for (int32_t kind = vokta::kKindLine; kind <= vokta::kKindSolidG; ++kind) {
+    vokta::VisitKind(jg, kind, [&total](const auto& array, int32_t count) {
       CheckCount(count, array);
       total += count;
     });
   }
   FUZZ_CHECK(total == jg.EntN);
   for (int32_t i = 0; i < jg.EntN; ++i) {
-    FUZZ_CHECK(VisitEntity(jg, jg.EntNo[static_cast<size_t>(i)], [](const auto&) {}));
+    FUZZ_CHECK(vokta::VisitEntity(jg, jg.EntNo[static_cast<size_t>(i)], [](const auto&) {}));
   }
 }
 
@@ -148,7 +148,7 @@ inline void WriteAndReadBack(const TJGdata& jg, vokta::platform::TextEncoding en
     }
     FUZZ_CHECK(i == count);
   }
-  FUZZ_CHECK(back.ReadTempBytes(std::move(answer)).status != TExchangeStatus::OutOfMemory);
+  FUZZ_CHECK(back.ReadTempBytes(std::move(answer)).status != vokta::TExchangeStatus::OutOfMemory);
   FUZZ_CHECK(back.MojiCode == utf8);
   CheckModel(back);
 }

@@ -40,8 +40,8 @@ int32_t SolidLines(const TJGdata& jg) {
 
 // The overwrite guard's verdict does not depend on where the file is cut into pieces.
 void CheckGuard(std::string_view bytes) {
-  const bool whole = LooksLikeTransferFile(bytes);
-  TransferFileJudge judge;
+  const bool whole = vokta::LooksLikeTransferFile(bytes);
+  vokta::TransferFileJudge judge;
   const size_t piece = bytes.size() % 13 + 1;
   for (size_t at = 0; at < bytes.size(); at += piece) judge.Take(bytes.substr(at, piece));
   FUZZ_CHECK(judge.Verdict() == whole);
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckGuard(bytes);
   // Any bytes are read to the end; only what they look like may differ.
-  const TExchangeStatus read = jg.ReadTempBytes(std::string(bytes)).status;
-  FUZZ_CHECK(read == TExchangeStatus::Ok || read == TExchangeStatus::NotATransferFile);
+  const vokta::TExchangeStatus read = jg.ReadTempBytes(std::string(bytes)).status;
+  FUZZ_CHECK(read == vokta::TExchangeStatus::Ok || read == vokta::TExchangeStatus::NotATransferFile);
   FUZZ_CHECK(jg.MojiCode == bytes.starts_with("\xEF\xBB\xBF"));
   FUZZ_CHECK(!jg.RanOutOfMemory());
   fuzz::CheckModel(jg);

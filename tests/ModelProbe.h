@@ -30,7 +30,7 @@ struct TJGdataProbe {
   static double& w_MjsD(TJGdata& g) { return TJGdataInternals::WriteState(g).w_MjsD; }
   static int32_t& w_MjsC(TJGdata& g) { return TJGdataInternals::WriteState(g).w_MjsC; }
   static int32_t& w_Mbs(TJGdata& g) { return TJGdataInternals::WriteState(g).w_Mbs; }
-  static TSharedText& w_Font(TJGdata& g) { return TJGdataInternals::WriteState(g).w_Font; }
+  static vokta::TSharedText& w_Font(TJGdata& g) { return TJGdataInternals::WriteState(g).w_Font; }
   static int32_t& w_Attr(TJGdata& g) { return TJGdataInternals::WriteState(g).w_Attr; }
   static int32_t& w_CrvNo(TJGdata& g) { return TJGdataInternals::WriteState(g).w_CrvNo; }
   static bool& w_CrvFl(TJGdata& g) { return TJGdataInternals::WriteState(g).w_CrvFl; }

@@ -16,7 +16,7 @@ inline void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t
                          int32_t a7, int32_t a8) {
   const auto curveOf = [&g](int32_t pos) {
     const TJwwEntNo& e = g.EntNo[static_cast<size_t>(pos)];
-    return e.yn == kKindLine ? g.EntLine[static_cast<size_t>(e.no)].CrvNo : 0;
+    return e.yn == vokta::kKindLine ? g.EntLine[static_cast<size_t>(e.no)].CrvNo : 0;
   };
   if (g.Zusun) g.SendMem(u"bz");
   int32_t open = 0;
@@ -28,7 +28,7 @@ inline void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t
       break;
     }
     const TJwwEntNo e = g.EntNo[static_cast<size_t>(i)];
-    if (e.yn != kKindLine) {
+    if (e.yn != vokta::kKindLine) {
       TJGdataProbe::S_EntSend(g, e, a1, a2, a3, a4, a5, a6, a7, a8);
     } else if (curveOf(i) > 0) {
       largest = std::max(largest, curveOf(i));
@@ -44,10 +44,10 @@ inline void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t
       }
       open = 0;
       for (int32_t i = 0; i < g.EntN; ++i) {
-        if (g.EntNo[static_cast<size_t>(i)].yn != kKindLine || curveOf(i) != k) continue;
+        if (g.EntNo[static_cast<size_t>(i)].yn != vokta::kKindLine || curveOf(i) != k) continue;
         int32_t pos = g.EntN + 1;
         for (int32_t j = i + 1; j < g.EntN; ++j) {
-          if (g.EntNo[static_cast<size_t>(j)].yn == kKindLine && curveOf(j) == k) {
+          if (g.EntNo[static_cast<size_t>(j)].yn == vokta::kKindLine && curveOf(j) == k) {
             pos = j - 1;
             break;
           }
@@ -82,33 +82,33 @@ inline void AddRandomOtherEntity(TJGdata& g, std::mt19937& rng) {
   const double x = static_cast<double>(rng() % 1000);
   const double y = static_cast<double>(rng() % 1000);
   switch (2 + rng() % 14) {
-    case kKindCircle:
+    case vokta::kKindCircle:
       return g.A_Circle(x, y, 5);
-    case kKindArc:
+    case vokta::kKindArc:
       return g.A_Arc(x, y, 5, 0, 90, 1, 0);
-    case kKindText:
+    case vokta::kKindText:
       return g.A_Text(static_cast<int32_t>(rng() % 10), x, y, 1, 0, u"text");
-    case kKindPoint:
+    case vokta::kKindPoint:
       return g.A_Ten(x, y);
-    case kKindMark:
+    case vokta::kKindMark:
       return g.A_Mark(x, y, 1, 0, 3);
-    case kKindDim:
+    case vokta::kKindDim:
       return g.A_Dim(x, y, x + 10, y, x, y + 1, 1, 0, u"");
-    case kKindBlock:
-      g.SetEntNo(kKindBlock, g.EntBlkN);
+    case vokta::kKindBlock:
+      g.SetEntNo(vokta::kKindBlock, g.EntBlkN);
       g.EntBlk.resize(static_cast<size_t>(++g.EntBlkN));
       return;
-    case kKindSolid2:
+    case vokta::kKindSolid2:
       return g.A_Solid2(x, y, x + 1, y);
-    case kKindSolid3:
+    case vokta::kKindSolid3:
       return g.A_Solid3(x, y, x + 1, y, x, y + 1);
-    case kKindSolid4:
+    case vokta::kKindSolid4:
       return g.A_Solid4(x, y, x + 1, y, x + 1, y + 1, x, y + 1);
-    case kKindSolidC:
+    case vokta::kKindSolidC:
       return g.A_SolidC(x, y, 5, 1, 0, 0, 90, 0);
-    case kKindSolidE:
+    case vokta::kKindSolidE:
       return g.A_SolidD(x, y, 5, 1, 0, 0, 90, 100);
-    case kKindSolidO:
+    case vokta::kKindSolidO:
       return g.A_SolidO(x, y, 5, 1, 0, 0, 90, 2);
     default:
       return g.A_SolidG(x, y, 5, 1, 0, 0, 90, 2);

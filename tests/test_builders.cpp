@@ -39,50 +39,50 @@ struct BuildCase {
 const std::vector<BuildCase>& BuildCases() {
   static const std::vector<BuildCase> cases = {
       {"line shorter than the tolerance", [](TJGdata& g) { g.A_Line(0, 0, 5e-11, 0); }, 0},
-      {"line of twice the tolerance", [](TJGdata& g) { g.A_Line(0, 0, 2e-10, 0); }, kKindLine},
+      {"line of twice the tolerance", [](TJGdata& g) { g.A_Line(0, 0, 2e-10, 0); }, vokta::kKindLine},
       {"line exactly the tolerance long (strict test)", [](TJGdata& g) { g.A_Line(0, 0, 1e-10, 0); },
-       kKindLine},
+       vokta::kKindLine},
       {"line short on both axes", [](TJGdata& g) { g.A_Line(3, 3, 3 + 5e-11, 3 - 5e-11); }, 0},
-      {"point", [](TJGdata& g) { g.A_Ten(0, 0); }, kKindPoint},
-      {"marker with bad code and size", [](TJGdata& g) { g.A_Mark(0, 0, 0, 45, 99); }, kKindMark},
+      {"point", [](TJGdata& g) { g.A_Ten(0, 0); }, vokta::kKindPoint},
+      {"marker with bad code and size", [](TJGdata& g) { g.A_Mark(0, 0, 0, 45, 99); }, vokta::kKindMark},
       {"circle radius below the tolerance", [](TJGdata& g) { g.A_Circle(0, 0, 5e-11); }, 0},
       {"circle negative radius", [](TJGdata& g) { g.A_Circle(0, 0, -5); }, 0},
-      {"circle", [](TJGdata& g) { g.A_Circle(0, 0, 2e-10); }, kKindCircle},
+      {"circle", [](TJGdata& g) { g.A_Circle(0, 0, 2e-10); }, vokta::kKindCircle},
       {"arc radius below the tolerance", [](TJGdata& g) { g.A_Arc(0, 0, 5e-11, 0, 90, 1, 0); }, 0},
-      {"arc with zero h is kept", [](TJGdata& g) { g.A_Arc(0, 0, 5, 0, 90, 0, 0); }, kKindArc},
+      {"arc with zero h is kept", [](TJGdata& g) { g.A_Arc(0, 0, 5, 0, 90, 0, 0); }, vokta::kKindArc},
       {"text without direction", [](TJGdata& g) { g.A_Text(0, 0, 0, 5e-11, -5e-11, u"a"); }, 0},
-      {"text with y direction only", [](TJGdata& g) { g.A_Text(0, 0, 0, 0, 3, u"a"); }, kKindText},
+      {"text with y direction only", [](TJGdata& g) { g.A_Text(0, 0, 0, 0, 3, u"a"); }, vokta::kKindText},
       {"text of blanks", [](TJGdata& g) { g.A_Text(0, 0, 0, 1, 0, U(" \u3000\t ")); }, 0},
       {"dimension line of no length", [](TJGdata& g) { g.A_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); }, 0},
       {"dimension text without direction", [](TJGdata& g) { g.A_Dim(0, 0, 5, 0, 0, 0, 0, 0, u"x"); }, 0},
-      {"dimension", [](TJGdata& g) { g.A_Dim(0, 0, 5, 0, 0, 0, 1, 0, u""); }, kKindDim},
+      {"dimension", [](TJGdata& g) { g.A_Dim(0, 0, 5, 0, 0, 0, 1, 0, u""); }, vokta::kKindDim},
       {"two-point solid collapsed", [](TJGdata& g) { g.A_Solid2(1, 1, 1, 1 + 5e-11); }, 0},
-      {"two-point solid", [](TJGdata& g) { g.A_Solid2(1, 1, 2, 1); }, kKindSolid2},
+      {"two-point solid", [](TJGdata& g) { g.A_Solid2(1, 1, 2, 1); }, vokta::kKindSolid2},
       {"three-point solid, corners 1 and 2", [](TJGdata& g) { g.A_Solid3(0, 0, 0, 0, 1, 1); }, 0},
       {"three-point solid, corners 2 and 3", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 1, 1, 1); }, 0},
       {"three-point solid, corners 3 and 1", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 1, 0, 0); }, 0},
-      {"three-point solid on one line", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 1, 2, 2); }, kKindSolid3},
-      {"four-point solid", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, kKindSolid4},
-      {"four-point solid, P1 = P2", [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 1, 1, 0, 1); }, kKindSolid3},
+      {"three-point solid on one line", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 1, 2, 2); }, vokta::kKindSolid3},
+      {"four-point solid", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, vokta::kKindSolid4},
+      {"four-point solid, P1 = P2", [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 1, 1, 0, 1); }, vokta::kKindSolid3},
       {"four-point solid, P1 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 0, 0, 0, 1); }, 0},
-      {"four-point solid, P1 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 0); }, kKindSolid3},
-      {"four-point solid, P2 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 0, 0, 1); }, kKindSolid3},
+      {"four-point solid, P1 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 0); }, vokta::kKindSolid3},
+      {"four-point solid, P2 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 0, 0, 1); }, vokta::kKindSolid3},
       {"four-point solid, P2 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 0); }, 0},
-      {"four-point solid, P3 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, kKindSolid3},
+      {"four-point solid, P3 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, vokta::kKindSolid3},
       {"four-point solid, P1 = P2 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 0, 0, 0, 1); }, 0},
-      {"sc solid, code 5", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 1, 0, 0, 90, 5); }, kKindSolidC},
-      {"sc solid, code -1", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 1, 0, 0, 90, -1); }, kKindSolidC},
+      {"sc solid, code 5", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 1, 0, 0, 90, 5); }, vokta::kKindSolidC},
+      {"sc solid, code -1", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 1, 0, 0, 90, -1); }, vokta::kKindSolidC},
       {"sc solid, code 1", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 1, 0, 0, 90, 1); }, 0},
       {"sc solid, zero h", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 0, 0, 0, 90, 0); }, 0},
       {"sc solid, small radius", [](TJGdata& g) { g.A_SolidC(0, 0, 1e-11, 1, 0, 0, 90, 0); }, 0},
-      {"se solid, code 100", [](TJGdata& g) { g.A_SolidD(0, 0, 5, 1, 0, 0, 90, 100); }, kKindSolidE},
+      {"se solid, code 100", [](TJGdata& g) { g.A_SolidD(0, 0, 5, 1, 0, 0, 90, 100); }, vokta::kKindSolidE},
       {"se solid, code 5", [](TJGdata& g) { g.A_SolidD(0, 0, 5, 1, 0, 0, 90, 5); }, 0},
       {"se solid, zero h", [](TJGdata& g) { g.A_SolidD(0, 0, 5, -5e-11, 0, 0, 90, 0); }, 0},
-      {"so solid, inner radius 4.9", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 4.9); }, kKindSolidO},
+      {"so solid, inner radius 4.9", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 4.9); }, vokta::kKindSolidO},
       {"so solid, inner = outer radius", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 5); }, 0},
       {"so solid, inner radius zero", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 0); }, 0},
       {"so solid, zero h", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 0, 0, 0, 90, 1); }, 0},
-      {"sg solid", [](TJGdata& g) { g.A_SolidG(0, 0, 5, 1, 0, 0, 90, 1); }, kKindSolidG},
+      {"sg solid", [](TJGdata& g) { g.A_SolidG(0, 0, 5, 1, 0, 0, 90, 1); }, vokta::kKindSolidG},
       {"sg solid, inner radius above outer", [](TJGdata& g) { g.A_SolidG(0, 0, 5, 1, 0, 0, 90, 6); }, 0},
   };
   return cases;
@@ -193,7 +193,7 @@ TEST(Builders, FourPointSolidReducesToTheRightTriangle) {
     g.A_Solid4(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
     ASSERT_EQ(g.EntSld3N, 1);
     EXPECT_EQ(g.EntSld4N, 0);
-    EXPECT_EQ(g.EntNo[0].yn, kKindSolid3);
+    EXPECT_EQ(g.EntNo[0].yn, vokta::kKindSolid3);
     const TJwwEntSld3& t = g.EntSld3[0];
     EXPECT_EQ((std::vector<double>{t.x1, t.y1, t.x2, t.y2, t.x3, t.y3}), c.triangle);
   }
@@ -476,11 +476,11 @@ TEST(Builders, ArraysGrowInChunksOfAThousand) {
   EXPECT_EQ(g.EntPnt.size(), 2000u);
   EXPECT_EQ(g.EntPntN, 1001);
   // The drawing order records every entity in the order it was built.
-  EXPECT_EQ(g.EntNo[999].yn, kKindPoint);
+  EXPECT_EQ(g.EntNo[999].yn, vokta::kKindPoint);
   EXPECT_EQ(g.EntNo[999].no, 999);
-  EXPECT_EQ(g.EntNo[1000].yn, kKindCircle);
+  EXPECT_EQ(g.EntNo[1000].yn, vokta::kKindCircle);
   EXPECT_EQ(g.EntNo[1000].no, 0);
-  EXPECT_EQ(g.EntNo[1001].yn, kKindPoint);
+  EXPECT_EQ(g.EntNo[1001].yn, vokta::kKindPoint);
   EXPECT_EQ(g.EntNo[1001].no, 1000);
 }
 

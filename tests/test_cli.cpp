@@ -318,9 +318,9 @@ TEST(CliSafety, WhatLooksLikeATransferFile) {
        false},  // NUL as a UTF-16 character
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LooksLikeTransferFile(c.bytes), c.transfer) << c.bytes.substr(0, 80);
+    EXPECT_EQ(vokta::LooksLikeTransferFile(c.bytes), c.transfer) << c.bytes.substr(0, 80);
     // Handed over in pieces that cut lines and characters anywhere, the verdict is the same.
-    TransferFileJudge judge;
+    vokta::TransferFileJudge judge;
     for (size_t at = 0; at < c.bytes.size(); at += 7) judge.Take(std::string_view(c.bytes).substr(at, 7));
     EXPECT_EQ(judge.Verdict(), c.transfer) << c.bytes.substr(0, 80);
   }
@@ -435,7 +435,7 @@ TEST_F(CliFiles, InterruptedRunsLeaveTheFileOrAnswerLikeTheDialog) {
   TJGdata jg;
   jg.SendMem(u"lc2");
   vokta::platform::SetInterruptForTesting(true);
-  EXPECT_EQ(jg.WriteTempFile(PathText(file)).status, TExchangeStatus::Interrupted);
+  EXPECT_EQ(jg.WriteTempFile(PathText(file)).status, vokta::TExchangeStatus::Interrupted);
   vokta::platform::SetInterruptForTesting(false);
   EXPECT_EQ(ReadBytes(file), before);
 
@@ -573,14 +573,14 @@ TEST(CliJson, StringsAreEscapedAndKeepEveryCodeUnit) {
 // kind: the dump and the picture name what is there and pass over the rest.
 TJGdata BrokenModel() {
   TJGdata jg;
-  jg.SetEntNo(kKindLine, 0);
+  jg.SetEntNo(vokta::kKindLine, 0);
   jg.EntLineN = 1;
   jg.EntLine.resize(1);
   jg.EntLine[0].x1 = std::numeric_limits<double>::infinity();
   jg.EntLine[0].y2 = std::nan("");
-  jg.SetEntNo(kKindCircle, 5);  // no circle exists
+  jg.SetEntNo(vokta::kKindCircle, 5);  // no circle exists
   jg.SetEntNo(99, 0);
-  jg.SetEntNo(kKindPoint, 0);
+  jg.SetEntNo(vokta::kKindPoint, 0);
   jg.EntPntN = 1;
   jg.EntPnt.resize(1);
   jg.EntPnt[0].px = 3.0;
@@ -786,7 +786,7 @@ TEST(CliPreview, TheFilesLinesContrastWithTheSolids) {
 
 TEST(CliPreview, PictureIsYUpAndEscapesTexts) {
   TJGdata jg = BrokenModel();  // the non-finite line and the empty entries are left out
-  jg.SetEntNo(kKindText, 0);
+  jg.SetEntNo(vokta::kKindText, 0);
   jg.EntTextN = 1;
   jg.EntText.resize(1);
   TJwwEntText& text = jg.EntText[0];

@@ -32,18 +32,18 @@ TEST_F(ExchangeResults, AFileThatIsNoTransferFileIsReadButNeverAnswered) {
     const std::string file = Path("victim");
     WriteBytes(file, bytes);
     TJGdata jg;
-    EXPECT_EQ(jg.ReadTransferFile(PathText(file)).status, TExchangeStatus::NotATransferFile);
+    EXPECT_EQ(jg.ReadTransferFile(PathText(file)).status, vokta::TExchangeStatus::NotATransferFile);
     EXPECT_TRUE(TJGdata().OpenTempFile(PathText(file)));  // the specified read is as it was
     jg.S_Init();
     jg.S_Line(0, 0, 10, 10);
-    EXPECT_EQ(jg.WriteTempFile(PathText(file)).status, TExchangeStatus::NotATransferFile);
+    EXPECT_EQ(jg.WriteTempFile(PathText(file)).status, vokta::TExchangeStatus::NotATransferFile);
     EXPECT_FALSE(jg.SaveTempFile(PathText(file)));
     EXPECT_EQ(ReadBytes(file), bytes);  // neither replaced nor removed
 
     // Another model that never read it judges its bytes as they are now.
     TJGdata other;
     other.SendMem(u"lc2");
-    EXPECT_EQ(other.WriteTempFile(PathText(file)).status, TExchangeStatus::NotATransferFile);
+    EXPECT_EQ(other.WriteTempFile(PathText(file)).status, vokta::TExchangeStatus::NotATransferFile);
     EXPECT_TRUE(other.WriteTempFile(PathText(Path("new.txt"))));
     EXPECT_TRUE(other.WriteTempFile(PathText(Path("new.txt"))));  // an answer may replace an answer
     EXPECT_EQ(ReadBytes(file), bytes);
@@ -55,17 +55,17 @@ TEST_F(ExchangeResults, ReadingAndWritingSayWhyTheyFailed) {
   std::filesystem::create_directory(Path("folder"));
   WriteBytes(Path("host.txt"), "lg1\r\n0 0 10 0\r\n");
   TJGdata jg;
-  EXPECT_EQ(jg.WriteTempFile(PathText(Path("missing/answer.txt"))).status, TExchangeStatus::Missing);
-  EXPECT_EQ(jg.WriteTempFile(PathText(Path("folder"))).status, TExchangeStatus::NotAFile);
+  EXPECT_EQ(jg.WriteTempFile(PathText(Path("missing/answer.txt"))).status, vokta::TExchangeStatus::Missing);
+  EXPECT_EQ(jg.WriteTempFile(PathText(Path("folder"))).status, vokta::TExchangeStatus::NotAFile);
   const struct {
     std::string path;
-    TExchangeStatus status;
-  } reads[] = {{Path("missing.txt"), TExchangeStatus::Missing},
-               {Path("folder"), TExchangeStatus::NotAFile},
-               {"", TExchangeStatus::BadName},
-               {Path("host.txt"), TExchangeStatus::Ok}};
+    vokta::TExchangeStatus status;
+  } reads[] = {{Path("missing.txt"), vokta::TExchangeStatus::Missing},
+               {Path("folder"), vokta::TExchangeStatus::NotAFile},
+               {"", vokta::TExchangeStatus::BadName},
+               {Path("host.txt"), vokta::TExchangeStatus::Ok}};
   for (const auto& read : reads) {
-    const TExchangeResult result = jg.ReadTransferFile(PathText(read.path));
+    const vokta::TExchangeResult result = jg.ReadTransferFile(PathText(read.path));
     EXPECT_EQ(result.status, read.status) << read.path;
     EXPECT_EQ(result.line, 0) << read.path;  // nothing stopped inside a file
   }
@@ -75,27 +75,27 @@ TEST_F(ExchangeResults, ReadingAndWritingSayWhyTheyFailed) {
 
 TEST(ExchangeResultText, DescriptionsInEnglishAndJapanese) {
   const struct {
-    TExchangeStatus status;
+    vokta::TExchangeStatus status;
     int64_t line;
     const char* systemText;
     const char* english;
     const char16_t* japanese;
   } cases[] = {
-      {TExchangeStatus::Missing, 0, "", "no such file or folder",
+      {vokta::TExchangeStatus::Missing, 0, "", "no such file or folder",
        u"ファイルまたはフォルダーが見つかりません"},
-      {TExchangeStatus::NotATransferFile, 0, "", "not a transfer file or an answer",
+      {vokta::TExchangeStatus::NotATransferFile, 0, "", "not a transfer file or an answer",
        u"転送ファイルでも応答でもありません"},
-      {TExchangeStatus::OutOfMemory, 12, "", "out of memory (at line 12)", u"メモリが足りません（12 行目）"},
-      {TExchangeStatus::Other, 0, "Input/output error", "Input/output error", u"Input/output error"},
-      {TExchangeStatus::Other, 0, "", "system error", u"システムエラーです"},
+      {vokta::TExchangeStatus::OutOfMemory, 12, "", "out of memory (at line 12)", u"メモリが足りません（12 行目）"},
+      {vokta::TExchangeStatus::Other, 0, "Input/output error", "Input/output error", u"Input/output error"},
+      {vokta::TExchangeStatus::Other, 0, "", "system error", u"システムエラーです"},
   };
   for (const auto& c : cases) {
-    TExchangeResult result;
+    vokta::TExchangeResult result;
     result.status = c.status;
     result.line = c.line;
     result.systemText = c.systemText;
     EXPECT_EQ(result.description(), c.english);
-    EXPECT_EQ(U(result.description(TLanguage::Japanese)), c.japanese) << c.english;
+    EXPECT_EQ(U(result.description(vokta::TLanguage::Japanese)), c.japanese) << c.english;
   }
 }
 

@@ -175,7 +175,7 @@ TEST_F(FaultInjection, ReadOnlyAnswerFileStaysWhole) {
   TJGdata jg;
   ASSERT_TRUE(jg.OpenTempFile(PathText(Answer())));
   jg.SendMem(u"lc2");
-  EXPECT_EQ(jg.WriteTempFile(PathText(Answer())).status, TExchangeStatus::ReadOnly);
+  EXPECT_EQ(jg.WriteTempFile(PathText(Answer())).status, vokta::TExchangeStatus::ReadOnly);
   EXPECT_EQ(ReadBytes(Answer()), kHostSelection);
   std::filesystem::permissions(Answer(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
@@ -196,10 +196,10 @@ TEST_F(FaultInjection, FileHeldOpenByAnotherProgramStaysWhole) {
   HANDLE held = hold(Answer());
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   TJGdata jg;
-  EXPECT_EQ(jg.ReadTransferFile(PathText(Answer())).status, TExchangeStatus::InUse);
+  EXPECT_EQ(jg.ReadTransferFile(PathText(Answer())).status, vokta::TExchangeStatus::InUse);
   EXPECT_EQ(jg.EntN, 0);
   QueueLargeAnswer(jg);
-  EXPECT_EQ(jg.WriteTempFile(PathText(Answer())).status, TExchangeStatus::InUse);
+  EXPECT_EQ(jg.WriteTempFile(PathText(Answer())).status, vokta::TExchangeStatus::InUse);
   jg.SaveTempFile(PathText(Answer()));
   CloseHandle(held);
 

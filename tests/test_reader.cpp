@@ -627,7 +627,7 @@ TEST_F(Loading, LargeFilesKeepTheChunkRule) {
   EXPECT_EQ(jg.EntNo.size(), 4000u);
   EXPECT_EQ(jg.EntLine[2499].x1, 2499.0);
   EXPECT_EQ(jg.EntText[1250].st, u"t2498");
-  EXPECT_EQ(jg.EntNo[3750].yn, kKindLine);
+  EXPECT_EQ(jg.EntNo[3750].yn, vokta::kKindLine);
   EXPECT_EQ(jg.EntNo[3750].no, 2499);
 }
 

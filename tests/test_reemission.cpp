@@ -240,13 +240,13 @@ TEST_F(ReEmission, TheCacheSendsOnlyWhatChanged) {
 TEST_F(ReEmission, BlocksUnknownCodesAndMissingElementsAreNeverSent) {
   TJGdata g;
   g.A_Line(0, 0, 1, 0);
-  g.SetEntNo(kKindBlock, 0);
+  g.SetEntNo(vokta::kKindBlock, 0);
   g.EntBlk.resize(1);
   g.EntBlkN = 1;
   for (int32_t code : {0, -3, 16}) g.SetEntNo(code, 0);
-  g.SetEntNo(kKindLine, 5);  // names no line
-  g.SetEntNo(kKindLine, -1);
-  g.SetEntNo(kKindDim, 0);  // no dimension at all
+  g.SetEntNo(vokta::kKindLine, 5);  // names no line
+  g.SetEntNo(vokta::kKindLine, -1);
+  g.SetEntNo(vokta::kKindDim, 0);  // no dimension at all
   g.A_Circle(0, 0, 1);
   for (bool viaCurves : {false, true}) {
     TJGdata h = g;
@@ -459,7 +459,7 @@ std::string Survivors(const TJGdata& g, const TJwwEntNo& e) {
   };
   const auto rgb = [](const auto& solid) { return solid.att.Col == 10 ? std::to_string(solid.Color) : ""; };
   std::string s = std::to_string(e.yn) + ": ";
-  VisitEntity(g, e, [&](const auto& x) {
+  vokta::VisitEntity(g, e, [&](const auto& x) {
     using Record = std::decay_t<decltype(x)>;
     if constexpr (std::is_same_v<Record, TJwwEntLine>) {
       s += att(x.att, true, true, true) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) + num(x.y2);
@@ -489,7 +489,7 @@ std::string Survivors(const TJGdata& g, const TJwwEntNo& e) {
       s += att(x.att, true, false, false) + marks(x.att.Attr) + num(x.x1) + num(x.y1) + num(x.x2) +
            num(x.y2) + num(x.x3) + num(x.y3) + num(x.x4) + num(x.y4) + rgb(x);
     } else if constexpr (std::is_same_v<Record, TJwwEntSldC>) {  // "sc", and "se" which carries a width
-      s += att(x.att, true, false, e.yn == kKindSolidE) + marks(x.att.Attr) + num(x.cx) + num(x.cy) +
+      s += att(x.att, true, false, e.yn == vokta::kKindSolidE) + marks(x.att.Attr) + num(x.cx) + num(x.cy) +
            num(x.cr) + num(x.he) + num(x.ka) + num(x.sa) + num(x.da) + std::to_string(x.fl) + " " + rgb(x);
     } else if constexpr (std::is_same_v<Record, TJwwEntSldD>) {
       s += att(x.att, true, false, false) + marks(x.att.Attr) + num(x.cx) + num(x.cy) + num(x.cr) +
@@ -506,8 +506,8 @@ std::vector<std::string> SurvivorsOf(const TJGdata& g, bool curvesLast) {
   std::map<int32_t, std::vector<std::string>> curves;
   for (int32_t i = 0; i < g.EntN; ++i) {
     const TJwwEntNo& e = g.EntNo[static_cast<size_t>(i)];
-    if (e.yn == kKindBlock) continue;
-    const int32_t crv = e.yn == kKindLine ? g.EntLine[static_cast<size_t>(e.no)].CrvNo : 0;
+    if (e.yn == vokta::kKindBlock) continue;
+    const int32_t crv = e.yn == vokta::kKindLine ? g.EntLine[static_cast<size_t>(e.no)].CrvNo : 0;
     if (curvesLast && crv > 0) {
       curves[crv].push_back(Survivors(g, e));
     } else {

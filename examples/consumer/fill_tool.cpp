@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   const std::u16string path = vokta::platform::Utf8ToUtf16(argv[1]);
   // [snippet fill]
   TJGdata jg;
-  if (const TExchangeResult read = jg.ReadTransferFile(path); !read) {
+  if (const vokta::TExchangeResult read = jg.ReadTransferFile(path); !read) {
     std::cerr << "fill-tool: cannot use " << argv[1] << ": " << read.description() << '\n';
     return 2;
   }
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   std::vector<TTriangleField> triangles;
   if (SearchForFill(jg, count, triangles) != TFillOutcome::Found) return 1;
   QueueFillAnswer(jg, TFillChoice{.col = 2}, count, triangles);
-  if (const TExchangeResult written = jg.WriteTempFile(path); !written) {
+  if (const vokta::TExchangeResult written = jg.WriteTempFile(path); !written) {
     std::cerr << "fill-tool: cannot write " << argv[1] << ": " << written.description() << '\n';
     return 2;
   }

@@ -61,8 +61,8 @@ int Run(const std::vector<std::u16string>& args) {
 
   // [snippet read-and-answer]
   TJGdata jg;
-  const TExchangeResult read = jg.ReadTransferFile(options.file);
-  if (read.status == TExchangeStatus::NotATransferFile) return Fail(shown + " is not a transfer file");
+  const vokta::TExchangeResult read = jg.ReadTransferFile(options.file);
+  if (read.status == vokta::TExchangeStatus::NotATransferFile) return Fail(shown + " is not a transfer file");
   if (!read) return Fail("cannot read " + shown + ": " + read.description());
   if (jg.EntN == 0) {
     std::cerr << "vokta-relayer: nothing selected in " << shown << '\n';
@@ -72,7 +72,7 @@ int Run(const std::vector<std::u16string>& args) {
   jg.S_Init();
   // Layer group 16 keeps each entity's own; line type, width, cc value: -1 keeps them.
   jg.S_EntAll(16, options.layer, options.colour, -1, -1, options.colour, -1, 0);
-  const TExchangeResult written = jg.WriteTempFile(options.file);
+  const vokta::TExchangeResult written = jg.WriteTempFile(options.file);
   if (!written) return Fail("cannot write " + shown + ": " + written.description());
   // [end snippet]
   return kDone;
