@@ -45,7 +45,7 @@ struct FileResult {
 // The reason in English, to follow "cannot read NAME: " or "cannot write NAME: ".
 std::string FileResultText(const FileResult& result);
 
-std::u16string ExecutablePath();
+std::u16string ExecutablePath();  // the running program's full path; empty when the system cannot tell
 // True when a file (not a folder) exists at `path`, links followed.
 bool FileExists(const std::u16string& path);
 // Removes the file at `path` (a link itself, not what it leads to); a read-only file stays, on every system.
@@ -121,6 +121,7 @@ void EncodeLines(const std::u16string* lines, size_t count, TextEncoding encodin
 // ---- locale -----------------------------------------------------------------------------------------
 // The user's decimal separator, read once; "." where the system offers none.
 char16_t DecimalSeparator();
+// `text` in upper case: by the user's locale on Windows, by Unicode's case table elsewhere.
 std::u16string UpperCase(std::u16string_view text);
 
 // ---- keyboard ---------------------------------------------------------------------------------------
