@@ -269,8 +269,9 @@ class InputOverlay : public PreviewSink {
 
 int32_t CountSolids(const TJGdata& jg) {
   int32_t solids = 0;
-  vokta::ForEachEntry(jg,
-               [&](const TJwwEntNo& entry) { solids += entry.yn >= vokta::kKindSolid2 && entry.yn <= vokta::kKindSolidG; });
+  vokta::ForEachEntry(jg, [&](const TJwwEntNo& entry) {
+    solids += entry.yn >= vokta::kKindSolid2 && entry.yn <= vokta::kKindSolidG;
+  });
   return solids;
 }
 

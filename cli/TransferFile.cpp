@@ -58,7 +58,8 @@ bool MayReplaceWithAnswer(const std::string& path, std::string_view command, std
   const std::u16string native = PathText(path);
   if (!SomethingAt(native)) return true;
   std::error_code failed;  // a plain file only (links followed): opening a pipe could keep the run waiting
-  if (std::filesystem::is_regular_file(native, failed) && vokta::FileLooksLikeTransferFile(native)) return true;
+  if (std::filesystem::is_regular_file(native, failed) && vokta::FileLooksLikeTransferFile(native))
+    return true;
   return Refuse(path, OutputKind::Answer, command, err);
 }
 

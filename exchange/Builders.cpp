@@ -5,12 +5,14 @@
 // entity and take its attributes from the write state; each has a form that gives the new entity the
 // attributes of a TJwwEntAttr instead.
 #include "exchange/Acceptance.h"
+#include "exchange/EntityFields.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/ModelInternals.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
 
 using acceptance::Blank;
+using entity_fields::AssignLineFields;
 using acceptance::CircularSolidFits;
 using acceptance::DimLengthText;
 using acceptance::RingFits;
@@ -18,21 +20,6 @@ using tolerance::Coincide;
 using tolerance::TooSmall;
 
 namespace {
-
-// The fields that the four circular solids share.
-template <typename T>
-T& FillCircularSolid(T& e, int32_t color, double cx, double cy, double cr, double he, double ka, double sa,
-                     double da) {
-  e.Color = color;
-  e.cx = cx;
-  e.cy = cy;
-  e.cr = cr;
-  e.he = he;
-  e.ka = ka;
-  e.sa = sa;
-  e.da = da;
-  return e;
-}
 
 // Runs `build` and gives the entity it appended to `array`, if any, the attributes `at`. `at` is copied
 // first: it may name an element of an array that the append reallocates.
@@ -135,11 +122,7 @@ void TJGdata::SetEntText(TJwwEntText& t) const {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
-  TJwwEntLine& e = AppendEntity(vokta::kKindLine, EntLine, EntLineN);
-  e.x1 = ax1;
-  e.y1 = ay1;
-  e.x2 = ax2;
-  e.y2 = ay2;
+  AssignLineFields(AppendEntity(vokta::kKindLine, EntLine, EntLineN), ax1, ay1, ax2, ay2);
 }
 
 void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
@@ -147,10 +130,7 @@ void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, 
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-  TJwwEntPnt& e = AppendEntity(vokta::kKindPoint, EntPnt, EntPntN);
-  e.px = ax;
-  e.py = ay;
-  e.att.Col = w_PtCol;
+  AssignLineFields(AppendEntity(vokta::kKindPoint, EntPnt, EntPntN), ax, ay).att.Col = w_PtCol;
 }
 
 void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
@@ -158,13 +138,9 @@ void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  TJwwEntMark& e = AppendEntity(vokta::kKindMark, EntMark, EntMarkN);
-  e.px = ax;
-  e.py = ay;
-  e.att.Col = w_PtCol;
-  e.bai = acceptance::MarkSizeInRange(abai);
-  e.ang = aang;
-  e.cod = acceptance::MarkCodeInRange(acod);
+  AssignLineFields(AppendEntity(vokta::kKindMark, EntMark, EntMarkN), ax, ay, acceptance::MarkSizeInRange(abai),
+                   aang, acceptance::MarkCodeInRange(acod))
+      .att.Col = w_PtCol;
 }
 
 void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod) {
@@ -173,10 +149,7 @@ void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, d
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
   if (TooSmall(ar)) return;
-  TJwwEntCircle& e = AppendEntity(vokta::kKindCircle, EntCirc, EntCircN);
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
+  AssignLineFields(AppendEntity(vokta::kKindCircle, EntCirc, EntCircN), ax, ay, ar);
 }
 
 void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) {
@@ -185,14 +158,9 @@ void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
   if (TooSmall(ar)) return;
-  TJwwEntArc& e = AppendEntity(vokta::kKindArc, EntArc, EntArcN);
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.sa = asa;
-  e.ea = aea;
-  e.he = tolerance::IsZero(ah) ? 1.0 : ah;  // unlike the arc command, which drops such an arc
-  e.ka = aka;
+  // A zero height ratio becomes 1, unlike the arc command, which drops such an arc.
+  AssignLineFields(AppendEntity(vokta::kKindArc, EntArc, EntArcN), ax, ay, ar, asa, aea,
+                   tolerance::IsZero(ah) ? 1.0 : ah, aka);
 }
 
 void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
@@ -205,11 +173,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   TJwwEntText& e = AppendEntity(vokta::kKindText, EntText, EntTextN);
   e.no = acceptance::TextNoInRange(ano);
   SetEntText(e);
-  e.x1 = ax1;
-  e.y1 = ay1;
-  e.x2 = ax2;
-  e.y2 = ay2;
-  e.st = am;
+  AssignLineFields(e, ax1, ay1, ax2, ay2, am);
 }
 
 void TJGdata::A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
@@ -222,18 +186,12 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   if (Coincide(lx1, ly1, lx2, ly2) || (tolerance::IsZero(tx2) && tolerance::IsZero(ty2))) return;
   TJwwEntDim& e = AppendEntity(vokta::kKindDim, EntDim, EntDimN);
   SetEntAttr(e.lin.att);
-  e.lin.x1 = lx1;
-  e.lin.y1 = ly1;
-  e.lin.x2 = lx2;
-  e.lin.y2 = ly2;
+  AssignLineFields(e.lin, lx1, ly1, lx2, ly2);
   SetEntAttr(e.txt.att);
   e.txt.no = acceptance::kDimensionTextNo;
   SetEntText(e.txt);
-  e.txt.x1 = tx1;
-  e.txt.y1 = ty1;
-  e.txt.x2 = tx2;
-  e.txt.y2 = ty2;
-  e.txt.st = Blank(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  const std::u16string text = Blank(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  AssignLineFields(e.txt, tx1, ty1, tx2, ty2, std::u16string_view(text));
 }
 
 void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1,
@@ -316,8 +274,8 @@ void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (!CircularSolidFits(ar, ah) || !acceptance::SolidCCode(acod)) return;
-  FillCircularSolid(AppendEntity(vokta::kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
-      acod;
+  AssignLineFields(AppendEntity(vokta::kKindSolidC, EntSldC, EntSldCN), ax, ay, ar, ah, aka, asa, ada, acod).Color =
+      w_SlCol;
 }
 
 void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -328,8 +286,8 @@ void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (!CircularSolidFits(ar, ah) || !acceptance::SolidDCode(acod)) return;
-  FillCircularSolid(AppendEntity(vokta::kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).fl =
-      acod;
+  AssignLineFields(AppendEntity(vokta::kKindSolidE, EntSldE, EntSldEN), ax, ay, ar, ah, aka, asa, ada, acod).Color =
+      w_SlCol;
 }
 
 void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -340,8 +298,8 @@ void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (!RingFits(ar, ah, ari)) return;
-  FillCircularSolid(AppendEntity(vokta::kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
-      ari;
+  AssignLineFields(AppendEntity(vokta::kKindSolidO, EntSldO, EntSldON), ax, ay, ar, ah, aka, asa, ada, ari).Color =
+      w_SlCol;
 }
 
 void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -352,8 +310,8 @@ void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (!RingFits(ar, ah, ari)) return;
-  FillCircularSolid(AppendEntity(vokta::kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada).ri =
-      ari;
+  AssignLineFields(AppendEntity(vokta::kKindSolidG, EntSldG, EntSldGN), ax, ay, ar, ah, aka, asa, ada, ari).Color =
+      w_SlCol;
 }
 
 void TJGdata::A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,

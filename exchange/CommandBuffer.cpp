@@ -293,6 +293,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
   // The host must never read its own selection back as commands: when no answer could be written, its file
   // goes, unless it is not the host's file at all.
   const vokta::TExchangeResult written = WriteTempFile(fn);
-  if (!written && written.status != vokta::TExchangeStatus::NotATransferFile && FileIsThere(fn)) RemoveFile(fn);
+  if (!written && written.status != vokta::TExchangeStatus::NotATransferFile && FileIsThere(fn))
+    RemoveFile(fn);
   return false;
 }

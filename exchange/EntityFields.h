@@ -3,8 +3,10 @@
 // compare them; adding a field to a record means adding its line here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -113,6 +115,41 @@ template <typename Record, typename Visit>
 void ForEachField(Record& record, Visit&& visit) {
   std::apply([&](const auto&... field) { (visit(field.name, record.*field.member, field.token), ...); },
              kFields<std::remove_const_t<Record>>);
+}
+
+// How many of a record's fields its entity line carries.
+template <typename Record>
+inline constexpr size_t kLineFieldCount = std::apply(
+    [](const auto&... field) { return ((field.token != kNotOnTheLine ? size_t{1} : size_t{0}) + ... + 0); },
+    kFields<Record>);
+
+// Sets the fields of `record` that its entity line carries to `values`, in the line's order: the builders
+// take their parameters in that order, so a field added to the line and its table is one more parameter.
+template <typename Record, typename... Values>
+Record& AssignLineFields(Record& record, const Values&... values) {
+  static_assert(sizeof...(Values) == kLineFieldCount<Record>, "one value for each field of the line");
+  const std::tuple<const Values&...> given(values...);
+  size_t next = 0;
+  ForEachField(record, [&](const char*, auto& field, int32_t token) {
+    if (token == kNotOnTheLine) return;
+    std::apply(
+        [&, at = next++](const auto&... value) {
+          size_t i = 0;
+          // Only a value of the field's own type (or a text view for a text) is assigned: no conversion.
+          const auto assign = [&](const auto& v) {
+            using Field = std::remove_reference_t<decltype(field)>;
+            using Value = std::remove_cvref_t<decltype(v)>;
+            if constexpr (std::is_same_v<Field, Value> || (std::is_same_v<Field, std::u16string> &&
+                                                           std::is_same_v<Value, std::u16string_view>)) {
+              if (i == at) field = v;
+            }
+            ++i;
+          };
+          (assign(value), ...);
+        },
+        given);
+  });
+  return record;
 }
 
 }  // namespace entity_fields

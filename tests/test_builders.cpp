@@ -63,12 +63,16 @@ const std::vector<BuildCase>& BuildCases() {
       {"three-point solid, corners 3 and 1", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 1, 0, 0); }, 0},
       {"three-point solid on one line", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 1, 2, 2); }, vokta::kKindSolid3},
       {"four-point solid", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, vokta::kKindSolid4},
-      {"four-point solid, P1 = P2", [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 1, 1, 0, 1); }, vokta::kKindSolid3},
+      {"four-point solid, P1 = P2", [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 1, 1, 0, 1); },
+       vokta::kKindSolid3},
       {"four-point solid, P1 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 0, 0, 0, 1); }, 0},
-      {"four-point solid, P1 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 0); }, vokta::kKindSolid3},
-      {"four-point solid, P2 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 0, 0, 1); }, vokta::kKindSolid3},
+      {"four-point solid, P1 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 0); },
+       vokta::kKindSolid3},
+      {"four-point solid, P2 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 0, 0, 1); },
+       vokta::kKindSolid3},
       {"four-point solid, P2 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 0); }, 0},
-      {"four-point solid, P3 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, vokta::kKindSolid3},
+      {"four-point solid, P3 = P4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); },
+       vokta::kKindSolid3},
       {"four-point solid, P1 = P2 = P3", [](TJGdata& g) { g.A_Solid4(0, 0, 0, 0, 0, 0, 0, 1); }, 0},
       {"sc solid, code 5", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 1, 0, 0, 90, 5); }, vokta::kKindSolidC},
       {"sc solid, code -1", [](TJGdata& g) { g.A_SolidC(0, 0, 5, 1, 0, 0, 90, -1); }, vokta::kKindSolidC},
@@ -78,7 +82,8 @@ const std::vector<BuildCase>& BuildCases() {
       {"se solid, code 100", [](TJGdata& g) { g.A_SolidD(0, 0, 5, 1, 0, 0, 90, 100); }, vokta::kKindSolidE},
       {"se solid, code 5", [](TJGdata& g) { g.A_SolidD(0, 0, 5, 1, 0, 0, 90, 5); }, 0},
       {"se solid, zero h", [](TJGdata& g) { g.A_SolidD(0, 0, 5, -5e-11, 0, 0, 90, 0); }, 0},
-      {"so solid, inner radius 4.9", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 4.9); }, vokta::kKindSolidO},
+      {"so solid, inner radius 4.9", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 4.9); },
+       vokta::kKindSolidO},
       {"so solid, inner = outer radius", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 5); }, 0},
       {"so solid, inner radius zero", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 0); }, 0},
       {"so solid, zero h", [](TJGdata& g) { g.A_SolidO(0, 0, 5, 0, 0, 0, 90, 1); }, 0},
@@ -113,6 +118,11 @@ TEST(Builders, FieldsAndCorrections) {
   const TJwwEntLine& line = g.EntLine[0];
   EXPECT_EQ(line.CrvNo, 0);
   EXPECT_EQ((std::vector<double>{line.x1, line.y1, line.x2, line.y2}), (std::vector<double>{1, 2, 3, 4}));
+  g.A_Circle(1, 2, 3);
+  g.A_Ten(4, 5);
+  const TJwwEntCircle& circle = g.EntCirc[0];
+  EXPECT_EQ((std::vector<double>{circle.cx, circle.cy, circle.cr, g.EntPnt[0].px, g.EntPnt[0].py}),
+            (std::vector<double>{1, 2, 3, 4, 5}));
 
   // Marker codes outside -7..11 become -3, a near-zero size 1.
   g.A_Mark(1, 2, 0, 45, 12);
@@ -132,6 +142,7 @@ TEST(Builders, FieldsAndCorrections) {
   // An arc with a near-zero h gets h 1; others keep theirs.
   g.A_Arc(1, 2, 3, 10, 20, 0, 0.5);
   g.A_Arc(1, 2, 3, 10, 20, -0.5, 0.5);
+  EXPECT_EQ((std::vector<double>{g.EntArc[0].cx, g.EntArc[0].cy, g.EntArc[0].cr}), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(g.EntArc[0].he, 1.0);
   EXPECT_EQ(g.EntArc[0].sa, 10.0);
   EXPECT_EQ(g.EntArc[0].ea, 20.0);
@@ -139,7 +150,9 @@ TEST(Builders, FieldsAndCorrections) {
   EXPECT_EQ(g.EntArc[1].he, -0.5);
 
   // Text numbers outside 0..9 become 0; the text keeps its own spaces.
-  g.A_Text(12, 0, 0, 1, 0, u"  ab ");
+  g.A_Text(12, 5, 6, 1, 0, u"  ab ");
+  EXPECT_EQ((std::vector<double>{g.EntText[0].x1, g.EntText[0].y1, g.EntText[0].x2, g.EntText[0].y2}),
+            (std::vector<double>{5, 6, 1, 0}));
   g.A_Text(-1, 0, 0, 1, 0, u"c");
   g.A_Text(9, 0, 0, 1, 0, u"d");
   EXPECT_EQ(g.EntText[0].no, 0);

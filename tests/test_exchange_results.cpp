@@ -85,7 +85,8 @@ TEST(ExchangeResultText, DescriptionsInEnglishAndJapanese) {
        u"ファイルまたはフォルダーが見つかりません"},
       {vokta::TExchangeStatus::NotATransferFile, 0, "", "not a transfer file or an answer",
        u"転送ファイルでも応答でもありません"},
-      {vokta::TExchangeStatus::OutOfMemory, 12, "", "out of memory (at line 12)", u"メモリが足りません（12 行目）"},
+      {vokta::TExchangeStatus::OutOfMemory, 12, "", "out of memory (at line 12)",
+       u"メモリが足りません（12 行目）"},
       {vokta::TExchangeStatus::Other, 0, "Input/output error", "Input/output error", u"Input/output error"},
       {vokta::TExchangeStatus::Other, 0, "", "system error", u"システムエラーです"},
   };
