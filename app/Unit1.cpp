@@ -288,7 +288,8 @@ void TForm1::RetryWhileUnwritten() {
 }
 
 std::u16string TForm1::UnwrittenText() const {
-  return std::u16string(kAnswerNotWritten) + u"\n" + SaveFailureText(writeFailure_.status) + u"\n" + kRetryAdvice;
+  return std::u16string(kAnswerNotWritten) + u"\n" + SaveFailureText(writeFailure_.status) + u"\n" +
+         kRetryAdvice;
 }
 
 void TForm1::ShowProgress() {

@@ -8,8 +8,8 @@
 #include "cli/ProcessEnd.h"
 #include "cli/StandardStream.h"
 #include "platform/Console.h"
-#include "platform/Platform.h"
 #include "platform/LargeFiles.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "util/MyFunc.h"
 
 using acceptance::Blank;
-using entity_fields::AssignLineFields;
 using acceptance::CircularSolidFits;
 using acceptance::DimLengthText;
 using acceptance::RingFits;
+using entity_fields::AssignLineFields;
 using tolerance::Coincide;
 using tolerance::TooSmall;
 
@@ -138,8 +138,8 @@ void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  AssignLineFields(AppendEntity(vokta::kKindMark, EntMark, EntMarkN), ax, ay, acceptance::MarkSizeInRange(abai),
-                   aang, acceptance::MarkCodeInRange(acod))
+  AssignLineFields(AppendEntity(vokta::kKindMark, EntMark, EntMarkN), ax, ay,
+                   acceptance::MarkSizeInRange(abai), aang, acceptance::MarkCodeInRange(acod))
       .att.Col = w_PtCol;
 }
 
@@ -274,8 +274,8 @@ void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (!CircularSolidFits(ar, ah) || !acceptance::SolidCCode(acod)) return;
-  AssignLineFields(AppendEntity(vokta::kKindSolidC, EntSldC, EntSldCN), ax, ay, ar, ah, aka, asa, ada, acod).Color =
-      w_SlCol;
+  AssignLineFields(AppendEntity(vokta::kKindSolidC, EntSldC, EntSldCN), ax, ay, ar, ah, aka, asa, ada, acod)
+      .Color = w_SlCol;
 }
 
 void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -286,8 +286,8 @@ void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
   if (!CircularSolidFits(ar, ah) || !acceptance::SolidDCode(acod)) return;
-  AssignLineFields(AppendEntity(vokta::kKindSolidE, EntSldE, EntSldEN), ax, ay, ar, ah, aka, asa, ada, acod).Color =
-      w_SlCol;
+  AssignLineFields(AppendEntity(vokta::kKindSolidE, EntSldE, EntSldEN), ax, ay, ar, ah, aka, asa, ada, acod)
+      .Color = w_SlCol;
 }
 
 void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -298,8 +298,8 @@ void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (!RingFits(ar, ah, ari)) return;
-  AssignLineFields(AppendEntity(vokta::kKindSolidO, EntSldO, EntSldON), ax, ay, ar, ah, aka, asa, ada, ari).Color =
-      w_SlCol;
+  AssignLineFields(AppendEntity(vokta::kKindSolidO, EntSldO, EntSldON), ax, ay, ar, ah, aka, asa, ada, ari)
+      .Color = w_SlCol;
 }
 
 void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -310,8 +310,8 @@ void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
   if (!RingFits(ar, ah, ari)) return;
-  AssignLineFields(AppendEntity(vokta::kKindSolidG, EntSldG, EntSldGN), ax, ay, ar, ah, aka, asa, ada, ari).Color =
-      w_SlCol;
+  AssignLineFields(AppendEntity(vokta::kKindSolidG, EntSldG, EntSldGN), ax, ay, ar, ah, aka, asa, ada, ari)
+      .Color = w_SlCol;
 }
 
 void TJGdata::A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,

@@ -8,8 +8,8 @@
 #include "exchange/Acceptance.h"
 #include "exchange/EntityFields.h"
 #include "exchange/JwwGaibu.h"
-#include "exchange/ModelInternals.h"
 #include "exchange/LineTokens.h"
+#include "exchange/ModelInternals.h"
 #include "util/MyFunc.h"
 
 // Keywords as sized views: the reader compares every line's first token with several of them, and a plain

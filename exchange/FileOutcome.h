@@ -1,5 +1,5 @@
-// The exchange results that the library makes: of a read or a save of the platform layer, or of a status alone
-// (the library's own steps, not installed).
+// The exchange results that the library makes: of a read or a save of the platform layer, or of a status
+// alone (the library's own steps, not installed).
 #pragma once
 
 #include "exchange/ExchangeResult.h"

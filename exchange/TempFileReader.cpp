@@ -12,8 +12,8 @@
 #include "exchange/FourNumberLines.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
-#include "platform/Platform.h"
 #include "platform/LargeFiles.h"
+#include "platform/Platform.h"
 #include "util/MyFunc.h"
 
 // Keywords as sized views: the reader compares every line's first token with several of them, and a plain

@@ -40,10 +40,10 @@ TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>
 // How writing the answer ended.
 enum class TAnswerWrite { Written, Stopped, Failed };
 
-// Writes the queued answer over `fn`, watched by `watch` (see vokta::platform::SaveWatch): when it says stop before
-// the answer is in place, the buffer is replaced by the answer of a search stopped with Esc, which the host
-// is given instead, complete. Failed: the answer could not be written (`failure`, when given, tells why) and
-// the file at `fn` is as it was; the buffer is kept, so that it can be written again.
+// Writes the queued answer over `fn`, watched by `watch` (see vokta::platform::SaveWatch): when it says stop
+// before the answer is in place, the buffer is replaced by the answer of a search stopped with Esc, which the
+// host is given instead, complete. Failed: the answer could not be written (`failure`, when given, tells why)
+// and the file at `fn` is as it was; the buffer is kept, so that it can be written again.
 TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
                              const std::function<bool(size_t written, size_t count)>& watch,
                              vokta::TExchangeResult* failure = nullptr);

@@ -27,8 +27,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/Platform.h"
 #include "platform/LargeFiles.h"
+#include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
 namespace vokta::platform {

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/Platform.h"
 #include "platform/LargeFiles.h"
+#include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
 namespace vokta::platform {

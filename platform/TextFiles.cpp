@@ -9,8 +9,8 @@
 #include <new>
 #include <utility>
 
-#include "platform/Platform.h"
 #include "platform/LargeFiles.h"
+#include "platform/Platform.h"
 #include "platform/PlatformInternal.h"
 
 namespace vokta::platform {

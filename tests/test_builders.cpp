@@ -142,7 +142,8 @@ TEST(Builders, FieldsAndCorrections) {
   // An arc with a near-zero h gets h 1; others keep theirs.
   g.A_Arc(1, 2, 3, 10, 20, 0, 0.5);
   g.A_Arc(1, 2, 3, 10, 20, -0.5, 0.5);
-  EXPECT_EQ((std::vector<double>{g.EntArc[0].cx, g.EntArc[0].cy, g.EntArc[0].cr}), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ((std::vector<double>{g.EntArc[0].cx, g.EntArc[0].cy, g.EntArc[0].cr}),
+            (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(g.EntArc[0].he, 1.0);
   EXPECT_EQ(g.EntArc[0].sa, 10.0);
   EXPECT_EQ(g.EntArc[0].ea, 20.0);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Platform.h"
 #include "platform/LargeFiles.h"
+#include "platform/Platform.h"
 
 #ifdef _WIN32
 #include <windows.h>

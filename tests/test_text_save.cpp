@@ -85,7 +85,8 @@ TEST_F(TextSave, WatchFollowsTheSaveAndCanStopIt) {
       heard.push_back(written);
       return true;
     });
-    ASSERT_TRUE(vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
+    ASSERT_TRUE(
+        vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Utf8Bom));
   }
   ASSERT_GT(heard.size(), 3u);
   EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
@@ -95,7 +96,8 @@ TEST_F(TextSave, WatchFollowsTheSaveAndCanStopIt) {
     WriteBytes(File(), "old");
     size_t call = 0;
     const vokta::platform::SaveWatch watch([&](size_t, size_t) { return ++call < stopAt; });
-    EXPECT_FALSE(vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Ansi));
+    EXPECT_FALSE(
+        vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), TextEncoding::Ansi));
     EXPECT_EQ(ReadBytes(File()), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
   }

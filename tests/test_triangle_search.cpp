@@ -744,8 +744,9 @@ TEST(FillJob, StopWhileWritingLeavesTheInterruptionAnswer) {
               TAnswerWrite::Written);
     ASSERT_GT(calls, 3u);
     std::string interruption;
-    vokta::platform::EncodeLines(&comment, 1, utf8 ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi,
-                          interruption);
+    vokta::platform::EncodeLines(
+        &comment, 1, utf8 ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi,
+        interruption);
     for (const size_t stopAt : {size_t{1}, calls / 2, calls}) {
       SCOPED_TRACE(stopAt);
       size_t call = 0;
