@@ -1,7 +1,7 @@
 // How the overwrite guard judges the files of a real machine: every plain file under the folders given (by
-// default /etc, /usr/share and the Python library) that reads as text is handed to the judge a piece at a time,
-// as vokta-cli hands it a file named by -o, and the ones it would let an answer replace are listed. A report,
-// not a test: what a machine holds differs from machine to machine.
+// default /etc, /usr/share and the Python library) that reads as text is handed to the judge a piece at a
+// time, as vokta-cli hands it a file named by -o, and the ones it would let an answer replace are listed. A
+// report, not a test: what a machine holds differs from machine to machine.
 //   bench_guard_survey [--samples FOLDER]... [FOLDER]...
 #include <filesystem>
 #include <fstream>

@@ -86,7 +86,8 @@ int RunAttributes(const ParsedOptions& options, std::ostream&, std::ostream& err
   const auto send = options.Has("group-curves") ? &TJGdata::SendEntAllp : &TJGdata::SendEntAll;
   const bool completed =
       (jg.*send)(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]);
-  if (const int written = WriteAnswer(jg, paths.output, kCommand, err); written != kStatusDone) return written;
+  if (const int written = WriteAnswer(jg, paths.output, kCommand, err); written != kStatusDone)
+    return written;
   if (!completed) {  // Esc (on Windows) stopped it; Ctrl+C has been answered above
     Complain(err, kCommand, "interrupted; the answer carries no entity");
     return kStatusNothingToAnswer;

@@ -194,7 +194,8 @@ int RunFill(const ParsedOptions& options, std::ostream& out, std::ostream& err) 
     outcome = SearchLettingGoOfTheModel(jg, preview.has_value(), pn, pz);
     if (outcome == TFillOutcome::Found) QueueFillAnswer(jg, *choice, pn, pz);
   }
-  if (const int written = WriteAnswer(jg, paths.output, kCommand, err); written != kStatusDone) return written;
+  if (const int written = WriteAnswer(jg, paths.output, kCommand, err); written != kStatusDone)
+    return written;
   if (preview && !WritePicture(RenderSvg(ModelOfAnswer(jg), &jg, openEnds), *preview, kCommand, err))
     return kStatusFailed;
   if (outcome == TFillOutcome::Found) return kStatusDone;

@@ -7,21 +7,21 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/EntityKinds.h"
 #include "cli/PreviewShapes.h"
+#include "exchange/EntityKinds.h"
 #include "platform/Platform.h"
 
 namespace {
 
-constexpr double kPictureSize = 1024.0;  // pixels along the longer side of the picture
-constexpr double kMargin = 0.02;         // of the longer side, around the drawing
-constexpr double kDotSize = 3.0;         // pixels: radius of a point
-constexpr double kOpenEndRadius = 7.0;   // pixels: the circle round an open end of the area fill
+constexpr double kPictureSize = 1024.0;       // pixels along the longer side of the picture
+constexpr double kMargin = 0.02;              // of the longer side, around the drawing
+constexpr double kDotSize = 3.0;              // pixels: radius of a point
+constexpr double kOpenEndRadius = 7.0;        // pixels: the circle round an open end of the area fill
 constexpr int32_t kOpenEndColour = 0x0000FF;  // red (red + 256 * green + 65536 * blue)
-constexpr double kSymbolSize = 12.0;     // pixels: markers and block inserts
-constexpr double kLegendHeight = 32.0;   // pixels: the band under the drawing
-constexpr double kLegendWidth = 560.0;   // pixels: the narrowest picture
-constexpr size_t kLegendColours = 6;     // solid colours shown in the legend at most
+constexpr double kSymbolSize = 12.0;          // pixels: markers and block inserts
+constexpr double kLegendHeight = 32.0;        // pixels: the band under the drawing
+constexpr double kLegendWidth = 560.0;        // pixels: the narrowest picture
+constexpr size_t kLegendColours = 6;          // solid colours shown in the legend at most
 // Colours for the answered file's entities on top of the answer, in order of preference: black, red, blue.
 constexpr int32_t kInputColours[] = {0x000000, 0x0000D0, 0xFF5000};
 constexpr const char* kSolidOpacity = "0.45";

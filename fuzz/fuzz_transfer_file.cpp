@@ -2,8 +2,8 @@
 // byte-order mark or the ANSI code page, lines, one token buffer reused from line to line); then what the
 // tool and a re-emitting tool do with the model: the triangle search (checked against the plain triple loop
 // on small models), the fill answer, re-emission of every entity (as it is or with attributes given), and the
-// answer written to memory (in UTF-8 or the ANSI code page) and read back. The overwrite guard judges the bytes
-// too, whole and in pieces.
+// answer written to memory (in UTF-8 or the ANSI code page) and read back. The overwrite guard judges the
+// bytes too, whole and in pieces.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

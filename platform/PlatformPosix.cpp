@@ -189,7 +189,8 @@ void RemoveStaleTemporaries(int folder) {
   while (const dirent* entry = readdir(dir)) {
     if (!internal::IsTemporaryName(entry->d_name)) continue;
     Descriptor file{openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd >= 0 && IsStaleLeftover(file.fd, entry->d_name, staleBefore)) unlinkat(folder, entry->d_name, 0);
+    if (file.fd >= 0 && IsStaleLeftover(file.fd, entry->d_name, staleBefore))
+      unlinkat(folder, entry->d_name, 0);
   }
   closedir(dir);
 }

@@ -200,7 +200,8 @@ void RemoveStaleTemporaries(const std::u16string& folder) {
     return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
   };
   const uint64_t staleBefore = ticks(now) - uint64_t{internal::kStaleSeconds} * 10'000'000;
-  constexpr DWORD kNeverTaken = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+  constexpr DWORD kNeverTaken =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
   do {
     const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
     if (internal::IsTemporaryName(Utf16ToUtf8(name)) && ticks(found.ftLastWriteTime) < staleBefore &&
@@ -257,8 +258,8 @@ FileResult CreateTemporary(const std::u16string& folder, Temporary& temporary) {
   if (InjectedFault(SaveStep::Create)) return LastError();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::u16string name = folder + u"\\" + Ascii(internal::TemporaryName());
-    temporary.file.handle = CreateFileW(Wide(SystemPath(name).c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        kOwnMark, nullptr);
+    temporary.file.handle =
+        CreateFileW(Wide(SystemPath(name).c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kOwnMark, nullptr);
     if (temporary.file.handle != INVALID_HANDLE_VALUE) {
       temporary.name = std::move(name);
       return {};

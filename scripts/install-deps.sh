@@ -3,7 +3,7 @@
 # Only what is missing is installed, so a second run is quick.
 set -euo pipefail
 packages=(
-  cmake make g++ clang libgtest-dev googletest libbenchmark-dev   # native build, tests, benchmarks, fuzzers
+  cmake make g++ clang clang-format libgtest-dev googletest libbenchmark-dev  # build, tests, fuzzers, layout
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64             # the Windows build
   wine wine64 fonts-wine                                           # running it on Linux
   xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic          # the dialog in an X server, screenshots

@@ -10,7 +10,13 @@ jobs=$(nproc)
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}"
 
+# The C++ sources as .clang-format lays them out.
+check_format() {
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+}
+
 stage_native() {
+  check_format
   cmake --preset native >/dev/null
   cmake --build --preset native -j "$jobs"
   ctest --preset native -j "$jobs"

@@ -740,8 +740,9 @@ TEST_F(CliFiles, FillPreviewIsTheAnswerDrawnOverItsFile) {
 // A room with a round column, a wall that stops short and a curve's z1 line: the area fill answers as the
 // dialog with its box ticked does, says what it found, and circles the open ends in the picture.
 TEST_F(CliFiles, FillAreasAnswersAsTheDialogDoes) {
-  const std::string room = "lg0\r\nly0\r\n0 0 10 0\r\n10 0 10 8\r\n10 8 0 8\r\n0 8 0 0\r\n"
-                           "ci 3 4 1\r\n6 0 6 5\r\n";
+  const std::string room =
+      "lg0\r\nly0\r\n0 0 10 0\r\n10 0 10 8\r\n10 8 0 8\r\n0 8 0 0\r\n"
+      "ci 3 4 1\r\n6 0 6 5\r\n";
   struct Case {
     std::string content;
     std::vector<std::string> options;
@@ -750,11 +751,20 @@ TEST_F(CliFiles, FillAreasAnswersAsTheDialogDoes) {
     std::string summary;
   };
   const std::vector<Case> cases = {
-      {room, {"--colour", "4", "--curve"}, TFillChoice{4, 0, 0, true}, kStatusDone,
+      {room,
+       {"--colour", "4", "--curve"},
+       TFillChoice{4, 0, 0, true},
+       kStatusDone,
        "閉じた領域 2 個、開いた端点 1 個\n"},
-      {room + "z1\r\n0 0 10 8\r\n", {"--rgb", "1,2,3"}, TFillChoice{0, 1, 1 + 2 * 256 + 3 * 65536, false},
-       kStatusDone, "閉じた領域 2 個、開いた端点 1 個\n"},
-      {"lg0\r\nly0\r\n0 0 10 0\r\n10 0 10 10\r\n", {}, TFillChoice{}, kStatusNothingToAnswer,
+      {room + "z1\r\n0 0 10 8\r\n",
+       {"--rgb", "1,2,3"},
+       TFillChoice{0, 1, 1 + 2 * 256 + 3 * 65536, false},
+       kStatusDone,
+       "閉じた領域 2 個、開いた端点 1 個\n"},
+      {"lg0\r\nly0\r\n0 0 10 0\r\n10 0 10 10\r\n",
+       {},
+       TFillChoice{},
+       kStatusNothingToAnswer,
        "閉じた領域 0 個、開いた端点 2 個\n"},
   };
   for (const Case& c : cases) {

@@ -690,7 +690,8 @@ TEST_F(Files, SaveCases) {
          for (const char* name : {".vokta-0123abcd.tmp", ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp",
                                   ".vokta-0123abcd.tmp.txt", ".vokta-0123abcg.tmp", ".vokta-0123abc0.tmp"}) {
            WriteBytes(Native(name), "left");
-           if (name != std::string(".vokta-0123abcg.tmp") && !MarkAsSaveTemporary(Native(name))) return std::string();
+           if (name != std::string(".vokta-0123abcg.tmp") && !MarkAsSaveTemporary(Native(name)))
+             return std::string();
            if (name != std::string(".vokta-0123abce.tmp")) Age(Native(name), 2);
          }
          std::filesystem::permissions(Native(".vokta-0123abc0.tmp"),
@@ -705,10 +706,9 @@ TEST_F(Files, SaveCases) {
        [&](const std::string& target) {
          held.reset();
          EXPECT_EQ(Content(target), saved);
-         EXPECT_EQ(Listing(dir_),
-                   (std::vector<std::string>{".vokta-0123abc0.tmp", ".vokta-0123abcd.tmp.txt",
-                                             ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp",
-                                             ".vokta-0123abcg.tmp", "a.txt"}));
+         EXPECT_EQ(Listing(dir_), (std::vector<std::string>{".vokta-0123abc0.tmp", ".vokta-0123abcd.tmp.txt",
+                                                            ".vokta-0123abce.tmp", ".vokta-0123abcf.tmp",
+                                                            ".vokta-0123abcg.tmp", "a.txt"}));
          std::filesystem::permissions(Native(".vokta-0123abc0.tmp"), std::filesystem::perms::owner_write,
                                       std::filesystem::perm_options::add);
        }},

@@ -641,7 +641,8 @@ TEST_F(Loading, LinesReadAheadGiveTheSameModel) {
       "1 2 3 \r\n1 2 3 4 \r\n1\t2 3 4\r\n1 2 3 4 5\r\n1e 2 3 4\r\n9 8 7\r\nz1\r\n4 3 2 1\r\n"
       "pl\r\n0 0 1 0\r\n1 0 1 1\r\n#\r\nhp3ln\r\n2 2 3 3\r\nmsg\r\n0 0 5 0\r\n"
       "cs 0 0 1 0 \"5\r\n12345678901234567890123 0.1 0.2 0.3\r\n"
-      "1 2 3 " + std::string(70, '1') + "\r\nci 1 2 3\r\n1,2,3,4\r\n";
+      "1 2 3 " +
+      std::string(70, '1') + "\r\nci 1 2 3\r\n1,2,3,4\r\n";
   std::string bytes;
   for (int i = 0; bytes.size() < (size_t{3} << 19); ++i) bytes += block + std::to_string(i) + " 0 0 1\r\n";
   TJGdata ahead, inTurn;
