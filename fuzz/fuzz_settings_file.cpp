@@ -33,7 +33,8 @@ std::string RunDialog() {
   return ReadAll(DatPath());
 }
 
-// The byte-order mark, then six lines each ending in CR LF, each a decimal integer (the last one 0 or 1).
+// The byte-order mark, then six lines each ending in CR LF, each a decimal integer (the last one 0 or 1), and
+// a seventh line "1" only while the area fill is chosen.
 void CheckForm(std::string_view file) {
   FUZZ_CHECK(file.substr(0, 3) == "\xEF\xBB\xBF");
   file.remove_prefix(3);
@@ -45,7 +46,7 @@ void CheckForm(std::string_view file) {
                         : value == "0" || value == "1");
     file.remove_prefix(end + 2);
   }
-  FUZZ_CHECK(file.empty());
+  FUZZ_CHECK(file.empty() || file == "1\r\n");
 }
 
 }  // namespace
