@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Clusters.h"
 #include "Interrupt.h"
 #include "Predicates.h"
 
@@ -23,15 +24,6 @@ struct TGraph {
   std::vector<TPoint> vertices;
   std::vector<std::pair<int32_t, int32_t>> edges;
 };
-
-// Points within the same-point rule of each other, one cluster each (chained: a point near two others joins
-// them). A cluster stands for its smallest point. `ids` gives each point's cluster, `representatives` the
-// clusters' points in ascending order.
-struct TClusters {
-  std::vector<TPoint> representatives;
-  std::vector<int32_t> ids;
-};
-TClusters Cluster(const std::vector<TPoint>& points);
 
 // False when Esc stopped it. Segments with a coordinate that is not finite or lies beyond
 // kAreaCoordinateLimit, and segments of no length, take no part.
