@@ -101,13 +101,14 @@ bool OpenForAnswer(TJGdata& jg, const TransferPaths& paths, std::string_view com
 int WriteAnswer(TJGdata& jg, const std::string& output, std::string_view command, std::ostream& err) {
   // A scripter expects an interrupted command to leave its file alone: no answer is written after an
   // interrupt, and a save under way when it comes stops before its rename.
-  const vokta::TExchangeResult written =
-      vokta::platform::InterruptReceived() ? vokta::TExchangeResult{} : jg.WriteTempFile(PathText(output));
-  if (!vokta::platform::InterruptReceived() && written) return kStatusDone;
-  if (vokta::platform::InterruptReceived() || written.status == vokta::TExchangeStatus::Interrupted) {
+  const auto interrupted = [&] {
     Complain(err, command, "interrupted; " + output + " was left as it was");
     return kStatusInterrupted;
-  }
+  };
+  if (vokta::platform::InterruptReceived()) return interrupted();
+  const vokta::TExchangeResult written = jg.WriteTempFile(PathText(output));
+  if (written) return kStatusDone;
+  if (written.status == vokta::TExchangeStatus::Interrupted) return interrupted();
   if (written.status == vokta::TExchangeStatus::NotATransferFile) {
     Refuse(output, OutputKind::Answer, command, err);
   } else {
