@@ -152,12 +152,7 @@ class SvgWriter : public PreviewSink {
   }
 
   void Dot(PreviewPoint at, int32_t rgb) override {
-    out_ += "<circle cx=\"";
-    AppendNumber(out_, X(at));
-    out_ += "\" cy=\"";
-    AppendNumber(out_, Y(at));
-    out_ += "\" r=\"";
-    AppendNumber(out_, kDotSize * view_.pixel);
+    OpenCircle(at, kDotSize);
     out_ += "\" fill=\"";
     AppendColour(out_, rgb);
     out_ += "\"/>\n";
@@ -165,12 +160,7 @@ class SvgWriter : public PreviewSink {
 
   // A circle round a point, a fixed size on the picture however large the drawing.
   void Ring(PreviewPoint at, double radius, int32_t rgb) {
-    out_ += "<circle cx=\"";
-    AppendNumber(out_, X(at));
-    out_ += "\" cy=\"";
-    AppendNumber(out_, Y(at));
-    out_ += "\" r=\"";
-    AppendNumber(out_, radius * view_.pixel);
+    OpenCircle(at, radius);
     out_ += "\" fill=\"none\" stroke=\"";
     AppendColour(out_, rgb);
     out_ += "\" stroke-width=\"";
@@ -203,6 +193,16 @@ class SvgWriter : public PreviewSink {
   }
 
  private:
+  // A circle's element up to its radius, `radius` pixels on the picture; the caller goes on with its paint.
+  void OpenCircle(PreviewPoint at, double radius) {
+    out_ += "<circle cx=\"";
+    AppendNumber(out_, X(at));
+    out_ += "\" cy=\"";
+    AppendNumber(out_, Y(at));
+    out_ += "\" r=\"";
+    AppendNumber(out_, radius * view_.pixel);
+  }
+
   double X(PreviewPoint p) const { return p.x - view_.left; }
   double Y(PreviewPoint p) const { return view_.top - p.y; }
 
