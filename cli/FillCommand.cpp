@@ -11,6 +11,8 @@
 #include "cli/ProcessEnd.h"
 #include "cli/Svg.h"
 #include "cli/TransferFile.h"
+#include "exchange/EntityKinds.h"
+#include "exchange/ModelInternals.h"
 #include "fill/FillJob.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
@@ -125,21 +127,15 @@ const char* NoTriangleMessage(TFillOutcome outcome, bool areas) {
   }
 }
 
-template <typename T>
-void LetGo(std::vector<T>& array, int32_t& count) {
-  std::vector<T>().swap(array);
-  count = 0;
-}
-
 // Of the model, the search reads only the lines, and the answer only the header and the host's current
 // attributes. Unless the picture is to draw the model, its drawing-order list goes before the search and its
 // lines after it, so that a large selection's list never sits beside the search's tables, nor its lines
 // beside the answer.
 TFillOutcome SearchLettingGoOfTheModel(TJGdata& jg, bool keepModel, int32_t& pn,
                                        std::vector<TTriangleField>& pz) {
-  if (!keepModel) LetGo(jg.EntNo, jg.EntN);
+  if (!keepModel) vokta::Reset(jg.EntNo, jg.EntN);
   const TFillOutcome outcome = SearchForFill(jg, pn, pz);
-  if (!keepModel) LetGo(jg.EntLine, jg.EntLineN);
+  if (!keepModel) vokta::Reset(jg.EntLine, jg.EntLineN);
   return outcome;
 }
 
@@ -147,13 +143,13 @@ TFillOutcome SearchLettingGoOfTheModel(TJGdata& jg, bool keepModel, int32_t& pn,
 // are kept for the picture.
 TFillOutcome FillAreas(TJGdata& jg, const TFillChoice& choice, bool keepModel, std::ostream& out,
                        std::vector<PreviewPoint>& openEnds) {
-  if (!keepModel) LetGo(jg.EntNo, jg.EntN);
+  if (!keepModel) vokta::Reset(jg.EntNo, jg.EntN);
   const auto found = MakeForTheRun<TAreaFillResult>();
   const TFillOutcome outcome = SearchAreasForFill(jg, *found);
   if (!keepModel) {
-    LetGo(jg.EntLine, jg.EntLineN);
-    LetGo(jg.EntCirc, jg.EntCircN);
-    LetGo(jg.EntArc, jg.EntArcN);
+    vokta::Reset(jg.EntLine, jg.EntLineN);
+    vokta::Reset(jg.EntCirc, jg.EntCircN);
+    vokta::Reset(jg.EntArc, jg.EntArcN);
   }
   if (outcome == TFillOutcome::Found) QueueAreaFillAnswer(jg, choice, *found);
   if (outcome != TFillOutcome::Interrupted && outcome != TFillOutcome::NoLines)
@@ -166,7 +162,7 @@ TFillOutcome FillAreas(TJGdata& jg, const TFillChoice& choice, bool keepModel, s
 // The answer queued in `jg` read back as a model, so that it can be drawn as the host will see it.
 TJGdata ModelOfAnswer(const TJGdata& jg) {
   TJGdata answer;
-  const size_t count = std::min(static_cast<size_t>(std::max(jg.t_MemN, 0)), jg.t_Mem.size());
+  const size_t count = vokta::EntriesInUse(jg.t_Mem, jg.t_MemN);
   for (size_t i = 0; i < count; ++i) answer.ParseTempLine(jg.t_Mem[i]);
   return answer;
 }

@@ -9,6 +9,7 @@
 
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
+#include "exchange/EntityKinds.h"
 #include "exchange/FileOutcome.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/ModelInternals.h"
@@ -51,7 +52,7 @@ void TJGdataInternals::TakeMem(TJGdata& jg, TJGdata& from) {
     jg.StopJwwGaibu();
     jg.outOfMemory_ = true;
   }
-  const size_t count = std::min(static_cast<size_t>(std::max(from.t_MemN, 0)), from.t_Mem.size());
+  const size_t count = vokta::EntriesInUse(from.t_Mem, from.t_MemN);
   if (!jg.outOfMemory_ && count > 0) {
     try {
       const size_t at = static_cast<size_t>(std::max(jg.t_MemN, 0));
@@ -66,6 +67,10 @@ void TJGdataInternals::TakeMem(TJGdata& jg, TJGdata& from) {
     }
   }
   from.StopJwwGaibu();
+}
+
+void TJGdata::StopJwwGaibu() {
+  vokta::Reset(t_Mem, t_MemN);
 }
 
 void TJGdata::SendMem(std::u16string_view s) {
@@ -271,7 +276,7 @@ vokta::TExchangeResult TJGdata::CheckAnswerPlace(const std::u16string& path) con
 }
 
 vokta::TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
-  const size_t count = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
+  const size_t count = vokta::EntriesInUse(t_Mem, t_MemN);
   // An empty answer still says something: "hq" tells the host there is nothing to do.
   const bool empty = count == 0;
   const auto encoding =

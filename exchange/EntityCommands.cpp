@@ -6,7 +6,9 @@
 
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
+#include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
 
@@ -41,7 +43,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_PLine() {
-  const size_t count = t_PLineN <= 0 ? 0 : std::min(static_cast<size_t>(t_PLineN), t_PLine.size());
+  const size_t count = vokta::EntriesInUse(t_PLine, t_PLineN);
   if (count == 0) return;
   // A single segment needs no group around it.
   if (count > 1) S_PLineStart();
@@ -53,8 +55,7 @@ void TJGdata::S_PLine() {
 }
 
 void TJGdata::S_PLineReset() {
-  t_PLineN = 0;
-  std::vector<TJwwPLine>().swap(t_PLine);
+  vokta::Reset(t_PLine, t_PLineN);
 }
 
 // ---- points and markers -------------------------------------------------------------------------------

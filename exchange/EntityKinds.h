@@ -7,10 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "JwwGaibu.h"
 
 namespace vokta {
+
+// How many entries of `array` are in use: its `count`, but none for a negative count and never more than the
+// array holds. (Written without std::min, which a tool's <windows.h> may have made a macro.)
+template <typename T>
+size_t EntriesInUse(const std::vector<T>& array, int32_t count) {
+  if (count <= 0) return 0;
+  return static_cast<size_t>(count) < array.size() ? static_cast<size_t>(count) : array.size();
+}
 
 // Calls visit(array, count) with the array and count of `kind` (kKindLine .. kKindSolidG); false for any
 // other code. `Model` is TJGdata or const TJGdata.
@@ -59,7 +68,7 @@ template <typename Model, typename Visit>
 bool VisitEntity(Model& jg, const TJwwEntNo& entry, Visit&& visit) {
   bool named = false;
   VisitKind(jg, entry.yn, [&](auto& array, int32_t count) {
-    if (entry.no < 0 || entry.no >= count || static_cast<size_t>(entry.no) >= array.size()) return;
+    if (entry.no < 0 || static_cast<size_t>(entry.no) >= EntriesInUse(array, count)) return;
     visit(array[static_cast<size_t>(entry.no)]);
     named = true;
   });
@@ -69,9 +78,8 @@ bool VisitEntity(Model& jg, const TJwwEntNo& entry, Visit&& visit) {
 // Calls visit(entry) for each entry of the drawing-order list in use: the first EntN, as far as EntNo holds.
 template <typename Visit>
 void ForEachEntry(const TJGdata& jg, Visit&& visit) {
-  for (int32_t i = 0; i < jg.EntN && static_cast<size_t>(i) < jg.EntNo.size(); ++i) {
-    visit(jg.EntNo[static_cast<size_t>(i)]);
-  }
+  const size_t count = EntriesInUse(jg.EntNo, jg.EntN);
+  for (size_t i = 0; i < count; ++i) visit(jg.EntNo[i]);
 }
 
 }  // namespace vokta

@@ -5,16 +5,8 @@
 
 namespace {
 
-template <typename T>
-void Release(std::vector<T>& array) {
-  std::vector<T>().swap(array);
-}
-
-template <typename T>
-void Reset(std::vector<T>& array, int32_t& count) {
-  Release(array);
-  count = 0;
-}
+using vokta::Release;
+using vokta::Reset;
 
 // Calls each(array, count) with the array and count of every entity kind.
 template <typename Each>
@@ -108,8 +100,8 @@ void TJGdata::DataInit() {
   EntSunLine.y1 = 0.0;
   EntSunLine.x2 = 1.0;
   EntSunLine.y2 = 0.0;
-  Reset(t_Mem, t_MemN);
-  Reset(t_PLine, t_PLineN);
+  StopJwwGaibu();
+  S_PLineReset();
   aCol = 0;
   aSCol = 0;
   outOfMemory_ = false;
@@ -134,10 +126,6 @@ void TJGdata::DataFree() {
   ForEachKindArray(*this, [](auto& array, int32_t&) { Release(array); });
   Release(t_Mem);
   Release(t_PLine);
-}
-
-void TJGdata::StopJwwGaibu() {
-  Reset(t_Mem, t_MemN);
 }
 
 void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {

@@ -29,6 +29,23 @@ inline void GrowChunked(std::vector<T>& array, int32_t count, size_t room = 0) {
   array.resize(length);
 }
 
+namespace vokta {
+
+// Gives the array's memory back; a count that goes with it keeps its value.
+template <typename T>
+void Release(std::vector<T>& array) {
+  std::vector<T>().swap(array);
+}
+
+// Empties the array and its count, giving the memory back.
+template <typename T>
+void Reset(std::vector<T>& array, int32_t& count) {
+  Release(array);
+  count = 0;
+}
+
+}  // namespace vokta
+
 template <typename T>
 T& TJGdata::AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count) {
   SetEntNo(kind, count);

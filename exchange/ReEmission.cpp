@@ -30,7 +30,7 @@ int32_t PickLayer(int32_t override, int32_t own) {
 // Entries of the drawing-order list in use. A tool may have emptied the arrays (DataFree) or changed the
 // public counts; such entries are passed over instead of read out of bounds.
 int32_t OrderCount(const TJGdata& jg) {
-  return static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(std::max(jg.EntN, 0)), jg.EntNo.size()));
+  return static_cast<int32_t>(vokta::EntriesInUse(jg.EntNo, jg.EntN));
 }
 
 // The line that position `pos` of the drawing-order list names, or nullptr when it names no line.
