@@ -220,10 +220,17 @@ void TForm1::FormClose() {
 }
 
 void TForm1::RunFill(const TFillChoice& choice) {
+  phase_ = TRunPhase::Searching;
+  percent_ = 0;
   if (AreasChosen) {
-    Outcome = SearchAreasForFill(*JG, Areas, [this] { return FindAreas(); });
+    // Esc reaches the area fill through the keyboard's state, as it reached the search before it ran on a
+    // thread; the status line shows the area fill without a percentage.
+    Outcome = SearchAreasForFill(*JG, Areas);
   } else {
-    Outcome = SearchForFill(*JG, pn, [this] { return FindTriangles(); });
+    Outcome = SearchForFill(*JG, pn, pz, [this](int32_t searched, int32_t lines) {
+      percent_ = Percent(searched, lines);
+      return !escape_;
+    });
   }
   // An OK that found nothing has queued a comment for the host. It is sent as well, but only in answer to a
   // transfer file: without one the host did not start us, and no file is made.
@@ -241,23 +248,6 @@ void TForm1::RunFill(const TFillChoice& choice) {
     QueueFillAnswer(*JG, choice, pn, pz, queued);
   }
   WriteAnswer(OKflag() ? kQueuedShare : 0);
-}
-
-bool TForm1::FindTriangles() {
-  phase_ = TRunPhase::Searching;
-  percent_ = 0;
-  return FindTrianglesIn(*JG, pn, pz, [this](int32_t searched, int32_t lines) {
-    percent_ = Percent(searched, lines);
-    return !escape_;
-  });
-}
-
-// Esc reaches the area fill through the keyboard's state, as it reached the search before it ran on a thread;
-// the status line shows the search without a percentage.
-bool TForm1::FindAreas() {
-  phase_ = TRunPhase::Searching;
-  percent_ = 0;
-  return FindAreasIn(*JG, Areas, false);
 }
 
 void TForm1::WriteAnswer(int32_t fromPercent) {

@@ -60,14 +60,10 @@ class TForm1 : public widgets::TForm {
   // What the status line is telling while a run goes on.
   enum class TRunPhase { Searching, Writing, Renaming };
 
-  // OK's work, on a thread of its own while the window stays alive: the search, the answer, its writing.
+  // OK's work, on a thread of its own while the window stays alive: the search (or the area fill in its
+  // place when CheckBox3 was ticked), the answer, its writing. The search's orientation and duplicate tests
+  // are those of fill/TriangleSearch.h; the form has no copies of its own.
   void RunFill(const TFillChoice& choice);
-  // The search. Its orientation and duplicate tests are the functions IsCounterClockwise and IsNewTriangle of
-  // fill/TriangleSearch.h (the duplicate test reached through an index that answers as IsNewTriangle does);
-  // the form has no copies of its own.
-  bool FindTriangles();
-  // The area fill in its place when CheckBox3 was ticked at OK.
-  bool FindAreas();
   // Writes the queued answer, its percentage going on from `fromPercent`; Esc stops it until the answer is in
   // place.
   void WriteAnswer(int32_t fromPercent);

@@ -83,6 +83,26 @@ void QueueSolids(TJGdata& jg, const TFillChoice& choice, const std::vector<Solid
   if (choice.curve) jg.S_PLineEnd();
 }
 
+// What OK makes of a search: `search` runs unless the model has nothing to search (`searchable`), and
+// returns false when Esc stopped it; when nothing was found (nothing to search, Esc, or nothing `found`),
+// the matching comment is queued for the host.
+template <class Search, class Found>
+TFillOutcome Conclude(TJGdata& jg, bool searchable, Search search, Found found) {
+  if (!searchable) {
+    jg.S_Comment(kSelectTriangles);
+    return TFillOutcome::NoLines;
+  }
+  if (!search()) {
+    jg.S_Comment(kInterrupted);
+    return TFillOutcome::Interrupted;
+  }
+  if (!found()) {
+    jg.S_Comment(kSelectTriangles);
+    return TFillOutcome::NoTriangle;
+  }
+  return TFillOutcome::Found;
+}
+
 }  // namespace
 
 std::u16string ColorListItem(int32_t index) {
@@ -91,24 +111,10 @@ std::u16string ColorListItem(int32_t index) {
   return u"SXF-" + IntToText(index - kBasicColors);
 }
 
-TFillOutcome SearchForFill(TJGdata& jg, const int32_t& pn, const std::function<bool()>& findTriangles) {
-  if (jg.EntLineN == 0) {
-    jg.S_Comment(kSelectTriangles);
-    return TFillOutcome::NoLines;
-  }
-  if (!findTriangles()) {
-    jg.S_Comment(kInterrupted);
-    return TFillOutcome::Interrupted;
-  }
-  if (pn == 0) {
-    jg.S_Comment(kSelectTriangles);
-    return TFillOutcome::NoTriangle;
-  }
-  return TFillOutcome::Found;
-}
-
-TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz) {
-  return SearchForFill(jg, pn, [&] { return FindTrianglesIn(jg, pn, pz); });
+TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+                           const TSearchWatch& watch) {
+  return Conclude(
+      jg, jg.EntLineN != 0, [&] { return FindTrianglesIn(jg, pn, pz, watch); }, [&] { return pn != 0; });
 }
 
 TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
@@ -142,25 +148,10 @@ void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
   QueueSolids(jg, choice, pz, pn, queued);
 }
 
-TFillOutcome SearchAreasForFill(TJGdata& jg, const TAreaFillResult& found,
-                                const std::function<bool()>& findAreas) {
-  if (!HasAreaEntities(jg)) {
-    jg.S_Comment(kSelectTriangles);
-    return TFillOutcome::NoLines;
-  }
-  if (!findAreas()) {
-    jg.S_Comment(kInterrupted);
-    return TFillOutcome::Interrupted;
-  }
-  if (found.areaCount == 0) {
-    jg.S_Comment(kSelectTriangles);
-    return TFillOutcome::NoTriangle;
-  }
-  return TFillOutcome::Found;
-}
-
 TFillOutcome SearchAreasForFill(TJGdata& jg, TAreaFillResult& found) {
-  return SearchAreasForFill(jg, found, [&] { return FindAreasIn(jg, found, false); });
+  return Conclude(
+      jg, HasAreaEntities(jg), [&] { return FindAreasIn(jg, found, false); },
+      [&] { return found.areaCount != 0; });
 }
 
 std::u16string AreaSummary(const TAreaFillResult& found) {

@@ -30,12 +30,11 @@ struct TFillChoice {
 
 enum class TFillOutcome { Found, NoLines, NoTriangle, Interrupted };
 
-// OK: runs `findTriangles` unless the model has no lines; it searches the model's lines, counting what it
-// finds in pn, and returns false when Esc stopped it. When nothing is found (no line, no triangle, Esc) this
+// OK: searches the model's lines (FindTrianglesIn, appending to pn/pz, `watch` told how far it got and
+// asked whether to go on) unless the model has none. When nothing is found (no line, no triangle, Esc) this
 // queues the matching comment for the host.
-TFillOutcome SearchForFill(TJGdata& jg, const int32_t& pn, const std::function<bool()>& findTriangles);
-// The same with FindTrianglesIn appending to pn/pz.
-TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz);
+TFillOutcome SearchForFill(TJGdata& jg, int32_t& pn, std::vector<TTriangleField>& pz,
+                           const TSearchWatch& watch = {});
 
 // How writing the answer ended.
 enum class TAnswerWrite { Written, Stopped, Failed };
@@ -57,12 +56,8 @@ void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
 
 // ---- the area fill (the dialog's "閉じた領域をすべて塗る", vokta-cli fill --areas)
 
-// OK with the area fill: runs `findAreas` unless the model has no line, circle or arc; it fills `found` and
-// returns false when Esc stopped it. Nothing to read, no area or Esc queue the same comments as the triangle
-// search.
-TFillOutcome SearchAreasForFill(TJGdata& jg, const TAreaFillResult& found,
-                                const std::function<bool()>& findAreas);
-// The same with FindAreasIn finding only what the answer needs.
+// OK with the area fill: FindAreasIn, finding only what the answer needs, unless the model has no line,
+// circle or arc; nothing to read, no area or Esc queue the same comments as the triangle search.
 TFillOutcome SearchAreasForFill(TJGdata& jg, TAreaFillResult& found);
 
 // What the status line and the answer's comment say: the number of areas and of open ends.

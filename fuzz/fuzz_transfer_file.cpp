@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The cells are hashed with a key taken from the input, so that a finding repeats when its input is run
   // again, and different inputs still meet different keys.
   const TSearchThresholds search{.cellKey = std::hash<std::string_view>{}(bytes) | 1};
-  const auto find = [&, &model = jg] { return FindTrianglesIn(model, pn, pz, search); };
-  if (SearchForFill(jg, pn, find) == TFillOutcome::Found) QueueFillAnswer(jg, ChoiceFor(size), pn, pz);
+  if (FindTrianglesIn(jg, pn, pz, search) && pn > 0) QueueFillAnswer(jg, ChoiceFor(size), pn, pz);
   FUZZ_CHECK(pn >= 0 && static_cast<size_t>(pn) <= pz.size());
   if (jg.EntLineN <= fuzz::kPlainLoopLines) fuzz::CheckAgainstPlainLoop(jg, pn, pz);
 
