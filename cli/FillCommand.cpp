@@ -11,7 +11,6 @@
 #include "cli/ProcessEnd.h"
 #include "cli/Svg.h"
 #include "cli/TransferFile.h"
-#include "exchange/EntityKinds.h"
 #include "exchange/ModelInternals.h"
 #include "fill/FillJob.h"
 #include "platform/Platform.h"
@@ -162,8 +161,8 @@ TFillOutcome FillAreas(TJGdata& jg, const TFillChoice& choice, bool keepModel, s
 // The answer queued in `jg` read back as a model, so that it can be drawn as the host will see it.
 TJGdata ModelOfAnswer(const TJGdata& jg) {
   TJGdata answer;
-  const size_t count = vokta::EntriesInUse(jg.t_Mem, jg.t_MemN);
-  for (size_t i = 0; i < count; ++i) answer.ParseTempLine(jg.t_Mem[i]);
+  TJGdataInternals::ForEachAnswerLine(jg,
+                                      [&answer](std::u16string_view line) { answer.ParseTempLine(line); });
   return answer;
 }
 

@@ -149,6 +149,34 @@ inline TSolid4Shape Solid4Shape(double x1, double y1, double x2, double y2, doub
   return TSolid4Shape::Four;
 }
 
+// The solid commands' corners, for the command buffer and for lines formatted straight into bytes alike:
+// `send` (taking a std::initializer_list<double>) is given the coordinates of the solid that goes out, in
+// order. A three-point solid whose corners coincide goes nowhere; a four-point one goes as Solid4Shape says.
+template <typename Send>
+void SendSolid3(double x1, double y1, double x2, double y2, double x3, double y3, Send&& send) {
+  using tolerance::Coincide;
+  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+  send({x1, y1, x2, y2, x3, y3});
+}
+
+template <typename Send>
+void SendSolid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                Send&& send) {
+  switch (Solid4Shape(x1, y1, x2, y2, x3, y3, x4, y4)) {
+    case TSolid4Shape::Nothing:
+      return;
+    case TSolid4Shape::Without2:
+      return SendSolid3(x1, y1, x3, y3, x4, y4, send);
+    case TSolid4Shape::Without3:
+      return SendSolid3(x1, y1, x2, y2, x4, y4, send);
+    case TSolid4Shape::Without4:
+      return SendSolid3(x1, y1, x2, y2, x3, y3, send);
+    case TSolid4Shape::Four:
+      break;
+  }
+  send({x1, y1, x2, y2, x3, y3, x4, y4});
+}
+
 // A dimension without a text of its own shows the length of its line.
 inline std::u16string DimLengthText(double x1, double y1, double x2, double y2) {
   return RealToText(tolerance::RoundToTolerance(PointDistance(x1, y1, x2, y2)));

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "exchange/Acceptance.h"
 #include "exchange/CommandLine.h"
+#include "exchange/EncodedSolids.h"
 #include "exchange/EntityKinds.h"
 #include "exchange/FileOutcome.h"
 #include "exchange/JwwGaibu.h"
@@ -47,30 +51,22 @@ void TJGdataInternals::ReserveMem(TJGdata& jg, int32_t lines) {
   }
 }
 
-void TJGdataInternals::TakeMem(TJGdata& jg, TJGdata& from) {
-  if (from.outOfMemory_ && !jg.outOfMemory_) {
+void TJGdataInternals::PutEncoded(TJGdata& jg, TEncodedSolids& solids) {
+  std::string bytes = std::exchange(solids.bytes_, {});
+  const int32_t lines = std::exchange(solids.lines_, 0);
+  if (jg.outOfMemory_) return;
+  try {
+    if (std::exchange(solids.failed_, false)) throw std::bad_alloc();
+    if (lines > 0) jg.encoded_.push_back({vokta::EntriesInUse(jg.t_Mem, jg.t_MemN), lines, std::move(bytes)});
+  } catch (const std::bad_alloc&) {
     jg.StopJwwGaibu();
     jg.outOfMemory_ = true;
   }
-  const size_t count = vokta::EntriesInUse(from.t_Mem, from.t_MemN);
-  if (!jg.outOfMemory_ && count > 0) {
-    try {
-      const size_t at = static_cast<size_t>(std::max(jg.t_MemN, 0));
-      if (at + count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw std::bad_alloc();
-      jg.t_MemN = static_cast<int32_t>(at + count);
-      GrowChunked(jg.t_Mem, jg.t_MemN);
-      std::move(from.t_Mem.begin(), from.t_Mem.begin() + static_cast<ptrdiff_t>(count),
-                jg.t_Mem.begin() + static_cast<ptrdiff_t>(at));
-    } catch (const std::bad_alloc&) {
-      jg.StopJwwGaibu();
-      jg.outOfMemory_ = true;
-    }
-  }
-  from.StopJwwGaibu();
 }
 
 void TJGdata::StopJwwGaibu() {
   vokta::Reset(t_Mem, t_MemN);
+  vokta::Release(encoded_);
 }
 
 void TJGdata::SendMem(std::u16string_view s) {
@@ -278,15 +274,19 @@ vokta::TExchangeResult TJGdata::CheckAnswerPlace(const std::u16string& path) con
 vokta::TExchangeResult TJGdata::WriteTempFile(const std::u16string& fn) {
   const size_t count = vokta::EntriesInUse(t_Mem, t_MemN);
   // An empty answer still says something: "hq" tells the host there is nothing to do.
-  const bool empty = count == 0;
+  const bool empty = count == 0 && encoded_.empty();
   const auto encoding =
       MojiCode ? vokta::platform::TextEncoding::Utf8Bom : vokta::platform::TextEncoding::Ansi;
   // The save is atomic: when it fails, whatever stood at fn is as it was.
   try {
     if (vokta::TExchangeResult place = CheckAnswerPlace(fn); !place) return place;
     if (!outOfMemory_) {
+      std::vector<vokta::platform::EncodedRun> runs;
+      runs.reserve(encoded_.size());
+      for (const TEncodedRun& run : encoded_)
+        runs.push_back({run.after, static_cast<size_t>(run.lines), run.bytes});
       return ExchangeResultOf(vokta::platform::SaveTextFile(fn, empty ? &kEmptyAnswer : t_Mem.data(),
-                                                            empty ? 1 : count, encoding));
+                                                            empty ? 1 : count, encoding, runs));
     }
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;

@@ -1,8 +1,8 @@
 // Building one command line of the answer: a keyword, then fields separated by single spaces, numbers in
 // the locale's format. Shared by the attribute and entity commands.
 //
-// The line is assembled in one reused scratch text, so formatting allocates nothing; the buffer then takes an
-// exact-size copy. Only one CommandLine may be alive at a time.
+// The line is assembled in one reused scratch text per thread, so formatting allocates nothing; the buffer
+// then takes an exact-size copy. Only one CommandLine of each width may be alive at a time on a thread.
 #pragma once
 
 #include <charconv>
@@ -28,68 +28,84 @@ inline void AppendWithoutBreaks(std::u16string& out, std::u16string_view s) {
   }
 }
 
-class CommandLine {
+// Char is char16_t for the command buffer's lines, or char for lines formatted straight into the answer's
+// bytes (EncodedLines.h), whose numbers and keywords are ASCII.
+template <typename Char>
+class BasicCommandLine {
  public:
-  explicit CommandLine(std::u16string_view keyword) : line_(Scratch()) { line_.assign(keyword); }
-  CommandLine(const CommandLine&) = delete;
-  CommandLine& operator=(const CommandLine&) = delete;
+  explicit BasicCommandLine(std::basic_string_view<Char> keyword, Char separator = DecimalSeparator())
+      : line_(Scratch()), separator_(separator) {
+    line_.assign(keyword);
+  }
+  // The line built at the end of `out`, behind what it holds (lines of bytes are built in place).
+  BasicCommandLine(std::basic_string<Char>& out, std::basic_string_view<Char> keyword, Char separator)
+      : line_(out), start_(out.size()), separator_(separator) {
+    line_.append(keyword);
+  }
+  BasicCommandLine(const BasicCommandLine&) = delete;
+  BasicCommandLine& operator=(const BasicCommandLine&) = delete;
 
   // Decimal digits right behind what is there ("lc" + 5).
-  CommandLine& Dec(int32_t v) {
+  BasicCommandLine& Dec(int32_t v) {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    for (const char* p = digits; p != end; ++p) line_.push_back(static_cast<char16_t>(*p));
+    for (const char* p = digits; p != end; ++p) line_.push_back(static_cast<Char>(*p));
     return *this;
   }
 
   // Uppercase hexadecimal digits of v taken as an unsigned 32-bit number ("ly" + B; -1 gives FFFFFFFF).
-  CommandLine& Hex(int32_t v) {
+  BasicCommandLine& Hex(int32_t v) {
     char digits[9];
     const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(v), 16).ptr;
     for (const char* p = digits; p != end; ++p) {
-      line_.push_back(static_cast<char16_t>(*p >= 'a' ? *p - 'a' + 'A' : *p));
+      line_.push_back(static_cast<Char>(*p >= 'a' ? *p - 'a' + 'A' : *p));
     }
     return *this;
   }
 
   // Each value as one field: a space before it unless it opens the line (a line entity has no keyword).
-  CommandLine& Nums(std::initializer_list<double> values) {
+  BasicCommandLine& Nums(std::initializer_list<double> values) {
     for (double v : values) {
-      if (!line_.empty()) line_.push_back(u' ');
+      if (line_.size() > start_) line_.push_back(Char(' '));
       AppendRealText(line_, v, separator_);
     }
     return *this;
   }
 
-  CommandLine& DecField(int32_t v) {
-    line_.push_back(u' ');
+  BasicCommandLine& DecField(int32_t v) {
+    line_.push_back(Char(' '));
     return Dec(v);
   }
 
   // A caller's text right behind what is there, without line breaks.
-  CommandLine& Text(std::u16string_view text) {
+  BasicCommandLine& Text(std::u16string_view text) {
     AppendWithoutBreaks(line_, text);
     return *this;
   }
 
   // A space, a double quote and the text: the reader takes the rest of the line, spaces included, as one
   // field.
-  CommandLine& QuotedText(std::u16string_view text) {
+  BasicCommandLine& QuotedText(std::u16string_view text) {
     line_ += u" \"";
     return Text(text);
   }
 
-  std::u16string_view view() const { return line_; }
+  std::basic_string_view<Char> view() const { return std::basic_string_view<Char>(line_).substr(start_); }
 
  private:
-  static std::u16string& Scratch() {
-    thread_local std::u16string scratch;
+  static Char DecimalSeparator() { return static_cast<Char>(vokta::platform::DecimalSeparator()); }
+
+  static std::basic_string<Char>& Scratch() {
+    thread_local std::basic_string<Char> scratch;
     return scratch;
   }
 
-  std::u16string& line_;
-  char16_t separator_ = vokta::platform::DecimalSeparator();
+  std::basic_string<Char>& line_;
+  size_t start_ = 0;  // where the line begins in line_
+  Char separator_;
 };
+
+using CommandLine = BasicCommandLine<char16_t>;
 
 // Appends a line built by the writer itself, known to hold no line break, to the command buffer; when memory
 // runs out the whole buffer is discarded and stays so (CommandBuffer.cpp).

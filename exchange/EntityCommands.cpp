@@ -2,6 +2,7 @@
 // send no attributes of their own, the host applies the attribute commands sent before; degenerate geometry
 // is dropped silently.
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "exchange/Acceptance.h"
@@ -117,26 +118,24 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   PutLine(*this, CommandLine(u"sl").Nums({x1, y1, x2, y2}).view());
 }
 
+namespace {
+
+// One "sl" line of the command buffer.
+void PutSolidLine(TJGdata& jg, std::initializer_list<double> corners) {
+  PutLine(jg, CommandLine(u"sl").Nums(corners).view());
+}
+
+}  // namespace
+
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-  PutLine(*this, CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3}).view());
+  acceptance::SendSolid3(x1, y1, x2, y2, x3, y3,
+                         [this](std::initializer_list<double> corners) { PutSolidLine(*this, corners); });
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-  switch (acceptance::Solid4Shape(x1, y1, x2, y2, x3, y3, x4, y4)) {
-    case acceptance::TSolid4Shape::Nothing:
-      return;
-    case acceptance::TSolid4Shape::Without2:
-      return S_Solid3(x1, y1, x3, y3, x4, y4);
-    case acceptance::TSolid4Shape::Without3:
-      return S_Solid3(x1, y1, x2, y2, x4, y4);
-    case acceptance::TSolid4Shape::Without4:
-      return S_Solid3(x1, y1, x2, y2, x3, y3);
-    case acceptance::TSolid4Shape::Four:
-      break;
-  }
-  PutLine(*this, CommandLine(u"sl").Nums({x1, y1, x2, y2, x3, y3, x4, y4}).view());
+  acceptance::SendSolid4(x1, y1, x2, y2, x3, y3, x4, y4,
+                         [this](std::initializer_list<double> corners) { PutSolidLine(*this, corners); });
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {

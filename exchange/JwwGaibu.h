@@ -491,6 +491,14 @@ class TJGdata : public vokta::TJwwModel, private vokta::TJwwWriteState {
 
  private:
   bool outOfMemory_ = false;
+  // Answer lines that the fill job formatted straight into the file's bytes (ASCII, each line ending in
+  // CR LF), a run at a time: each run follows the first `after` lines of t_Mem.
+  struct TEncodedRun {
+    size_t after = 0;
+    int32_t lines = 0;
+    std::string bytes;
+  };
+  std::vector<TEncodedRun> encoded_;
   // While a file is read: how many of its lines, from the current one on, can still make an entity (0 while
   // not known). An array that outgrows its first chunk is reserved that far at once, so that it is never
   // copied into a larger one later: a copy would hold the array twice at its largest.

@@ -28,6 +28,7 @@ TJGdata::TJGdata(TJGdata&& other) noexcept
     : vokta::TJwwModel(std::move(other)),
       vokta::TJwwWriteState(std::move(other)),
       outOfMemory_(other.outOfMemory_),
+      encoded_(std::move(other.encoded_)),
       readRoom_(other.readRoom_),
       lastRead_(std::move(other.lastRead_)) {
   other.LeaveEmpty();
@@ -38,6 +39,7 @@ TJGdata& TJGdata::operator=(TJGdata&& other) noexcept {
   vokta::TJwwModel::operator=(std::move(other));
   vokta::TJwwWriteState::operator=(std::move(other));
   outOfMemory_ = other.outOfMemory_;
+  encoded_ = std::move(other.encoded_);
   readRoom_ = other.readRoom_;
   lastRead_ = std::move(other.lastRead_);
   other.LeaveEmpty();
@@ -49,6 +51,7 @@ void TJGdata::LeaveEmpty() noexcept {
   static_cast<vokta::TJwwModel&>(*this) = vokta::TJwwModel{};
   static_cast<vokta::TJwwWriteState&>(*this) = vokta::TJwwWriteState{};
   outOfMemory_ = false;
+  encoded_.clear();
   readRoom_ = 0;
   lastRead_ = TReadVerdict{};
 }
@@ -125,6 +128,7 @@ void TJGdata::DataFree() {
   Release(EntNo);
   ForEachKindArray(*this, [](auto& array, int32_t&) { Release(array); });
   Release(t_Mem);
+  Release(encoded_);
   Release(t_PLine);
 }
 

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
@@ -57,15 +60,39 @@ T& TJGdata::AppendEntity(int32_t kind, std::vector<T>& array, int32_t& count) {
   return entity;
 }
 
+class TEncodedSolids;
+
 struct TJGdataInternals {
   // Room for that many more lines in the command buffer at once, so that a long answer is not moved as it
   // grows (a hint: when memory is short the lines still go in one by one).
   static void ReserveMem(TJGdata& jg, int32_t lines);
-  // Moves the lines that `from` queued behind those of `jg` and empties `from`'s buffer, without copying
-  // them: lines formatted on another thread join the answer. When either buffer ran out of memory, `jg`'s is
-  // discarded as if it had.
-  static void TakeMem(TJGdata& jg, TJGdata& from);
+  // Appends the solids' lines to the answer, after the lines queued so far, without copying them; `solids`
+  // is left empty. When memory ran out for them, or for the answer before, the answer is discarded as
+  // PutLine discards it.
+  static void PutEncoded(TJGdata& jg, TEncodedSolids& solids);
+  // Calls line(text) for every line of the answer in order, those put as bytes included.
+  template <typename Line>
+  static void ForEachAnswerLine(const TJGdata& jg, Line&& line);
 
   // The reader's running attributes and the writer's last-sent cache, for the tests.
   static vokta::TJwwWriteState& WriteState(TJGdata& jg) { return jg; }
 };
+
+template <typename Line>
+void TJGdataInternals::ForEachAnswerLine(const TJGdata& jg, Line&& line) {
+  const size_t count = vokta::EntriesInUse(jg.t_Mem, jg.t_MemN);
+  std::u16string widened;
+  auto run = jg.encoded_.begin();
+  for (size_t i = 0; i <= count; ++i) {
+    for (; run != jg.encoded_.end() && (run->after <= i || i == count); ++run) {
+      for (size_t at = 0; at < run->bytes.size();) {
+        const size_t end = run->bytes.find("\r\n", at);
+        widened.assign(run->bytes.begin() + static_cast<ptrdiff_t>(at),
+                       run->bytes.begin() + static_cast<ptrdiff_t>(end));
+        line(std::u16string_view(widened));
+        at = end + 2;
+      }
+    }
+    if (i < count) line(std::u16string_view(jg.t_Mem[i]));
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "exchange/EncodedSolids.h"
 #include "exchange/ModelInternals.h"
 #include "fill/AtOnce.h"
 #include "platform/Platform.h"
@@ -12,27 +13,30 @@ namespace {
 constexpr char16_t kSelectTriangles[] = u"三角形を選択して下さい。";
 constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断します。";
 
-// A long answer is formatted a round of this many solids at a time, on two threads: the calling thread sends
-// the first half of a round, a second thread the other half into a buffer of its own, which then joins the
-// answer. Only one round's lines are ever held apart. Progress is told a round at a time.
+// The solids are formatted a round of this many at a time, straight into the answer's bytes; on two threads
+// for a long answer, the calling thread taking the first half of a round and a second thread the other.
+// Progress is told a round at a time.
 constexpr int32_t kSolidsPerRound = 1 << 13;
 
-// The solids from .. to - 1, their coordinates multiplied by s.
-void SendSolids(TJGdata& jg, const std::vector<TTriangleField>& pz, int32_t from, int32_t to, double s) {
+// The solids from .. to - 1, their coordinates multiplied by s, to `out`: the model (its S_Solid3 and
+// S_Solid4) or a TEncodedSolids.
+template <class Out>
+void SendSolids(Out& out, const std::vector<TTriangleField>& pz, int32_t from, int32_t to, double s) {
   for (int32_t i = from; i < to; ++i) {
     const TTriangleField& t = pz[static_cast<size_t>(i)];
-    jg.S_Solid3(t.p1.x * s, t.p1.y * s, t.p2.x * s, t.p2.y * s, t.p3.x * s, t.p3.y * s);
+    out.S_Solid3(t.p1.x * s, t.p1.y * s, t.p2.x * s, t.p2.y * s, t.p3.x * s, t.p3.y * s);
   }
 }
 
-void SendSolids(TJGdata& jg, const std::vector<TAreaSolid>& solids, int32_t from, int32_t to, double s) {
+template <class Out>
+void SendSolids(Out& out, const std::vector<TAreaSolid>& solids, int32_t from, int32_t to, double s) {
   for (int32_t i = from; i < to; ++i) {
     const TAreaSolid& t = solids[static_cast<size_t>(i)];
     if (t.corners == 4) {
-      jg.S_Solid4(t.p[0].x * s, t.p[0].y * s, t.p[1].x * s, t.p[1].y * s, t.p[2].x * s, t.p[2].y * s,
-                  t.p[3].x * s, t.p[3].y * s);
+      out.S_Solid4(t.p[0].x * s, t.p[0].y * s, t.p[1].x * s, t.p[1].y * s, t.p[2].x * s, t.p[2].y * s,
+                   t.p[3].x * s, t.p[3].y * s);
     } else {
-      jg.S_Solid3(t.p[0].x * s, t.p[0].y * s, t.p[1].x * s, t.p[1].y * s, t.p[2].x * s, t.p[2].y * s);
+      out.S_Solid3(t.p[0].x * s, t.p[0].y * s, t.p[1].x * s, t.p[1].y * s, t.p[2].x * s, t.p[2].y * s);
     }
   }
 }
@@ -40,25 +44,32 @@ void SendSolids(TJGdata& jg, const std::vector<TAreaSolid>& solids, int32_t from
 template <class Solid>
 void SendAllSolids(TJGdata& jg, const std::vector<Solid>& pz, int32_t pn, double s,
                    const std::function<void(int32_t, int32_t)>& queued) {
-  const bool together = pn >= 2 * kSolidsPerRound && std::thread::hardware_concurrency() >= 2;
-  TJGdata tail;
+  // With a decimal separator beyond ASCII the lines cannot be bytes before they are encoded: they go into
+  // the command buffer, which is made room for at once (the solids, and the line or two after them).
+  const bool asBytes = TEncodedSolids::Possible();
+  if (!asBytes) TJGdataInternals::ReserveMem(jg, pn + 2);
+  const bool together = asBytes && pn >= 2 * kSolidsPerRound && std::thread::hardware_concurrency() >= 2;
+  TEncodedSolids first, second;
   for (int32_t from = 0; from < pn; from += kSolidsPerRound) {
     if (queued) queued(from, pn);
     const int32_t to = pn - from > kSolidsPerRound ? from + kSolidsPerRound : pn;
-    if (!together) {
+    if (!asBytes) {
       SendSolids(jg, pz, from, to, s);
       continue;
     }
     const int32_t half = from + (to - from) / 2;
-    const auto second = [&] {
-      SendSolids(tail, pz, half, to, s);
-      return true;
-    };
-    AtOnce(true, second, [&] {
-      SendSolids(jg, pz, from, half, s);
-      return true;
-    });
-    TJGdataInternals::TakeMem(jg, tail);
+    AtOnce(
+        together,
+        [&] {
+          SendSolids(second, pz, half, to, s);
+          return true;
+        },
+        [&] {
+          SendSolids(first, pz, from, half, s);
+          return true;
+        });
+    TJGdataInternals::PutEncoded(jg, first);
+    TJGdataInternals::PutEncoded(jg, second);
   }
 }
 
@@ -66,7 +77,6 @@ void SendAllSolids(TJGdata& jg, const std::vector<Solid>& pz, int32_t pn, double
 template <class Solid>
 void QueueSolids(TJGdata& jg, const TFillChoice& choice, const std::vector<Solid>& solids, int32_t count,
                  const std::function<void(int32_t, int32_t)>& queued) {
-  TJGdataInternals::ReserveMem(jg, count + 8);  // the solids and the few lines around them
   if (jg.Zusun) jg.SendMem(u"bz");
   // The solids go onto the host's current layer group and layer.
   jg.S_LGrp(jg.CurLGrp);
@@ -134,9 +144,9 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
     if (written) return TAnswerWrite::Written;
     if (!stopped) return failed(std::move(written));
   }
-  // The answer becomes what a stop during the search queues (the buffer counts its lines in t_MemN), so that
-  // writing it again, should this write fail, writes that too.
-  jg.t_MemN = 0;
+  // The answer becomes what a stop during the search queues, so that writing it again, should this write
+  // fail, writes that too.
+  jg.StopJwwGaibu();
   jg.S_Comment(kInterrupted);
   vokta::TExchangeResult written = jg.WriteTempFile(fn);
   return written ? TAnswerWrite::Stopped : failed(std::move(written));

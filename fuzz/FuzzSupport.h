@@ -16,6 +16,7 @@
 
 #include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "platform/Platform.h"
 
 // When the property does not hold, the input is reported as a failure (libFuzzer keeps it as a crash).
@@ -135,16 +136,18 @@ inline Models RecycledModels() {
 // `back` as the host's next transfer file. A UTF-8 answer decodes to the very lines of the buffer (but for a
 // lone surrogate, which UTF-8 cannot carry); every answer reads into a sound model.
 inline void WriteAndReadBack(const TJGdata& jg, vokta::platform::TextEncoding encoding, TJGdata& back) {
-  const size_t count = static_cast<size_t>(jg.t_MemN);
+  std::vector<std::u16string> lines;
+  TJGdataInternals::ForEachAnswerLine(jg, [&lines](std::u16string_view line) { lines.emplace_back(line); });
+  const size_t count = lines.size();
   std::string answer;
-  vokta::platform::EncodeLines(jg.t_Mem.data(), count, encoding, answer);
+  vokta::platform::EncodeLines(lines.data(), count, encoding, answer);
   const bool utf8 = encoding == vokta::platform::TextEncoding::Utf8Bom;
   if (utf8) {
     const std::u16string text = vokta::platform::DecodeTextBytes(answer).text;
     size_t i = 0;
     for (size_t at = 0; const auto line = vokta::platform::NextLine(text, at); ++i) {
       FUZZ_CHECK(i < count);
-      if (WellFormed(jg.t_Mem[i])) FUZZ_CHECK(*line == jg.t_Mem[i]);
+      if (WellFormed(lines[i])) FUZZ_CHECK(*line == lines[i]);
     }
     FUZZ_CHECK(i == count);
   }

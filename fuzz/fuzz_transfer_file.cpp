@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "exchange/TransferFileGuard.h"
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
@@ -34,7 +35,7 @@ TFillChoice ChoiceFor(size_t size) {
 
 int32_t SolidLines(const TJGdata& jg) {
   int32_t n = 0;
-  for (int32_t i = 0; i < jg.t_MemN; ++i) n += jg.t_Mem[static_cast<size_t>(i)].starts_with(u"sl ");
+  TJGdataInternals::ForEachAnswerLine(jg, [&n](std::u16string_view line) { n += line.starts_with(u"sl "); });
   return n;
 }
 

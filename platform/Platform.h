@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,15 @@ std::optional<std::u16string_view> NextLine(std::u16string_view text, size_t& at
 // The same for bytes: breaks at the bytes CR LF, CR and LF.
 std::optional<std::string_view> NextLine(std::string_view bytes, size_t& at);
 
+// Lines of a text to save that are its bytes already: `lines` lines of ASCII text, each ending in CR LF,
+// which follow the first `after` of the lines to encode (runs in the order of `after`; a run past the last
+// line follows it). ASCII is the same bytes in UTF-8 and every ANSI code page; UTF-16 widens them.
+struct EncodedRun {
+  size_t after = 0;
+  size_t lines = 0;
+  std::string_view bytes;
+};
+
 // Writes `lines`, each followed by CR LF, as UTF-8 with a byte-order mark (Utf8Bom) or in the ANSI code page
 // without one (Ansi), as EncodeLines does. The file is replaced atomically: written to a temporary file
 // beside it, flushed and renamed over it. On failure whatever was written is removed and the old file, if
@@ -80,11 +90,13 @@ std::optional<std::string_view> NextLine(std::string_view bytes, size_t& at);
 // - on Windows, paths longer than MAX_PATH are handed to the system in their long form;
 // - once an interrupt has been received (InterruptReceived), no save renames its file into place
 //   (Interrupted): an interrupted command leaves the file it was to replace as it was.
+// `runs`, when given, are lines already encoded, saved between the others as they say.
 FileResult SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
-                        TextEncoding encoding);
+                        TextEncoding encoding, std::span<const EncodedRun> runs = {});
 // Watches every SaveTextFile made on this thread while it lives (one at a time; the innermost counts):
 // before each piece is written, and once more when all are written but the file is not yet renamed into
-// place, it is told how many of the lines have been encoded so far, and how many there are.
+// place, it is told how many of the lines (those of the runs included) have been encoded so far, and how many
+// there are.
 // When it answers false the save stops there and fails (FileStatus::Other) as any failed save does: its
 // temporary file is removed and the old file stays as it was.
 class SaveWatch {
@@ -98,7 +110,8 @@ class SaveWatch {
  private:
   Watch watch_;
   const SaveWatch* outer_;
-  friend FileResult SaveTextFile(const std::u16string&, const std::u16string*, size_t, TextEncoding);
+  friend FileResult SaveTextFile(const std::u16string&, const std::u16string*, size_t, TextEncoding,
+                                 std::span<const EncodedRun>);
 };
 // The same for bytes already encoded (used by SaveTextFile and by callers that build the bytes themselves).
 FileResult SaveBytesAtomically(const std::u16string& path, std::string_view bytes);

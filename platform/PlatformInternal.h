@@ -106,5 +106,7 @@ void DecodeAnsiLine(std::string_view line, bool widenAscii, std::u16string& out)
 // encoding starts with (none for Ansi), then the lines.
 void AppendByteOrderMark(TextEncoding encoding, std::string& out);
 void AppendEncodedLines(const std::u16string* lines, size_t count, TextEncoding encoding, std::string& out);
+// ASCII bytes in the encoding: the same bytes, except in UTF-16.
+void AppendEncodedAscii(std::string_view ascii, TextEncoding encoding, std::string& out);
 
 }  // namespace vokta::platform::internal

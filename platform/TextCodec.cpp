@@ -159,6 +159,16 @@ void internal::AppendByteOrderMark(TextEncoding encoding, std::string& out) {
   }
 }
 
+void internal::AppendEncodedAscii(std::string_view ascii, TextEncoding encoding, std::string& out) {
+  if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE) return void(out += ascii);
+  const bool bigEndian = encoding == TextEncoding::Utf16BE;
+  out.reserve(out.size() + 2 * ascii.size());
+  for (const char c : ascii) {
+    out.push_back(bigEndian ? '\0' : c);
+    out.push_back(bigEndian ? c : '\0');
+  }
+}
+
 void internal::AppendEncodedLines(const std::u16string* lines, size_t count, TextEncoding encoding,
                                   std::string& out) {
   size_t units = 0;

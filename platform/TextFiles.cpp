@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "platform/LargeFiles.h"
@@ -28,16 +29,18 @@ struct SaveStopped {};
 
 class LinePieces {
  public:
-  LinePieces(const std::u16string* lines, size_t count, TextEncoding encoding, const SaveWatch::Watch* watch)
-      : lines_(lines), count_(count), encoding_(encoding), watch_(watch) {
+  LinePieces(const std::u16string* lines, size_t count, TextEncoding encoding,
+             std::span<const EncodedRun> runs, const SaveWatch::Watch* watch)
+      : lines_(lines), count_(count), encoding_(encoding), runs_(runs), total_(count), watch_(watch) {
+    for (const EncodedRun& run : runs) total_ += run.lines;
     internal::AppendByteOrderMark(encoding, buffer_);
   }
 
   std::string_view Next() {
     if (internal::SaveStepFails(SaveStep::Encode)) throw std::bad_alloc();
-    if (watch_ != nullptr && !(*watch_)(next_, count_)) throw SaveStopped();
+    if (watch_ != nullptr && !(*watch_)(done_, total_)) throw SaveStopped();
     buffer_.erase(0, handedOut_);
-    while (buffer_.size() < internal::kWritePiece && next_ < count_) EncodeRun();
+    while (buffer_.size() < internal::kWritePiece && (next_ < count_ || run_ < runs_.size())) EncodeRun();
     handedOut_ = std::min(buffer_.size(), internal::kWritePiece);
     return std::string_view(buffer_).substr(0, handedOut_);
   }
@@ -46,17 +49,29 @@ class LinePieces {
   // Lines of about kRunUnits code units in all: few calls, and little left over to move after a piece.
   static constexpr size_t kRunUnits = size_t{1} << 16;
 
+  // The next run already encoded, when it is due, or else the lines up to it.
   void EncodeRun() {
+    if (run_ < runs_.size() && (runs_[run_].after <= next_ || next_ == count_)) {
+      internal::AppendEncodedAscii(runs_[run_].bytes, encoding_, buffer_);
+      done_ += runs_[run_++].lines;
+      return;
+    }
+    const size_t stop = run_ < runs_.size() ? runs_[run_].after : count_;
     size_t end = next_;
-    for (size_t units = 0; end < count_ && units < kRunUnits; ++end) units += lines_[end].size() + 2;
+    for (size_t units = 0; end < stop && units < kRunUnits; ++end) units += lines_[end].size() + 2;
     internal::AppendEncodedLines(lines_ + next_, end - next_, encoding_, buffer_);
+    done_ += end - next_;
     next_ = end;
   }
 
   const std::u16string* lines_;
   size_t count_;
   TextEncoding encoding_;
+  std::span<const EncodedRun> runs_;
+  size_t total_;          // the lines to encode and those of the runs
   size_t next_ = 0;       // the first line not yet encoded
+  size_t run_ = 0;        // the first run not yet taken
+  size_t done_ = 0;       // the lines encoded or taken so far
   std::string buffer_;    // encoded bytes not yet written, and the piece handed out last at its start
   size_t handedOut_ = 0;  // the length of that piece
   const SaveWatch::Watch* watch_;
@@ -252,8 +267,8 @@ SaveWatch::~SaveWatch() {
 }
 
 FileResult SaveTextFile(const std::u16string& path, const std::u16string* lines, size_t count,
-                        TextEncoding encoding) {
-  LinePieces pieces(lines, count, encoding, g_saveWatch != nullptr ? &g_saveWatch->watch_ : nullptr);
+                        TextEncoding encoding, std::span<const EncodedRun> runs) {
+  LinePieces pieces(lines, count, encoding, runs, g_saveWatch != nullptr ? &g_saveWatch->watch_ : nullptr);
   try {
     return internal::SaveAtomically(path, [&pieces] { return pieces.Next(); });
   } catch (const SaveStopped&) {

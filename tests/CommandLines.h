@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "platform/Platform.h"
 
 // Sets the decimal separator for one scope and returns to the system's afterwards.
@@ -22,10 +23,10 @@ struct SeparatorScope {
   SeparatorScope& operator=(const SeparatorScope&) = delete;
 };
 
-// The buffered command lines as UTF-8.
+// The lines of the answer as UTF-8, those the fill put as bytes included.
 inline std::vector<std::string> CommandLines(const TJGdata& jg) {
   std::vector<std::string> lines;
-  for (int32_t i = 0; i < jg.t_MemN; ++i) lines.push_back(N(jg.t_Mem[static_cast<size_t>(i)]));
+  TJGdataInternals::ForEachAnswerLine(jg, [&lines](std::u16string_view line) { lines.push_back(N(line)); });
   return lines;
 }
 

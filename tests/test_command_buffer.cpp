@@ -8,7 +8,9 @@
 #include "CommandLines.h"
 #include "ModelProbe.h"
 #include "TestSupport.h"
+#include "exchange/EncodedSolids.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/ModelInternals.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
 
@@ -331,23 +333,6 @@ TEST(CommandBuffer, GrowsInChunksOfAThousand) {
   EXPECT_EQ(jg.t_Mem.data(), first);
 }
 
-// Lines queued in another buffer join this one in order, keeping the chunked length; the other buffer is
-// emptied.
-TEST(CommandBuffer, TakeMemMovesAnotherBuffersLinesBehindItsOwn) {
-  TJGdata answer, part;
-  answer.SendMem(u"a");
-  for (int i = 0; i < 1500; ++i) part.SendMem(u"line " + IntToText(i));
-  TJGdataInternals::TakeMem(answer, part);
-  ASSERT_EQ(answer.t_MemN, 1501);
-  EXPECT_EQ(answer.t_Mem.size(), 2000u);
-  EXPECT_EQ(answer.t_Mem[0], u"a");
-  EXPECT_EQ(answer.t_Mem[1], u"line 0");
-  EXPECT_EQ(answer.t_Mem[1500], u"line 1499");
-  EXPECT_EQ(part.t_MemN, 0);
-  answer.SendMem(u"z");
-  EXPECT_EQ(answer.t_Mem[1501], u"z");
-}
-
 TEST(ColourTables, DisplayColours) {
   TJGdata jg;
   const std::vector<std::pair<int32_t, int32_t>> cases = {
@@ -401,6 +386,48 @@ TEST_F(AnswerFile, EncodingsAndTheEmptyAnswer) {
     const std::string path = Path("JWC_TEMP.TXT");
     EXPECT_TRUE(jg.WriteTempFile(PathText(path)));
     EXPECT_EQ(ReadBytes(path), c.bytes) << c.moji << c.comment;
+  }
+}
+
+// Solids put as bytes join the answer where they were put, between the lines of the buffer and after the
+// last; the file is the one the buffer writes when it holds the same solids, in either encoding, across the
+// pieces the file is written in, and the solids follow the model's rules.
+TEST_F(AnswerFile, SolidsPutAsBytesMakeTheFileTheBufferMakes) {
+  const auto sendSolids = [](auto& out, int count) {
+    for (int i = 0; i < count; ++i) {
+      out.S_Solid3(i * 0.5, -i * 1e-3, i + 1.25, 1e20, i, 0.0);
+      out.S_Solid3(i, i, i, i, 1.0, 2.0);          // corners that coincide: nothing
+      out.S_Solid4(0, i, 0, i, 2.0, 3.0, 4.0, 5);  // without its second corner
+      out.S_Solid4(0, 0, 1, 0, 1, 1, 0, i);
+    }
+  };
+  const auto queue = [&](TJGdata& jg, bool asBytes) {
+    TEncodedSolids solids;
+    for (const int count : {0, 9000, 1, 7000}) {
+      jg.S_Comment(u"線 " + IntToText(count));
+      // Twice in a row; the last two times at the very end.
+      for (int twice = 0; twice < 2; ++twice) {
+        if (!asBytes) {
+          sendSolids(jg, count);
+          continue;
+        }
+        sendSolids(solids, count);
+        TJGdataInternals::PutEncoded(jg, solids);
+      }
+    }
+  };
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8);
+    TJGdata lines, bytes;
+    lines.MojiCode = bytes.MojiCode = utf8;
+    queue(lines, false);
+    queue(bytes, true);
+    EXPECT_TRUE(CommandLines(bytes) == CommandLines(lines));
+    const std::string fromLines = Path("lines.txt"), fromBytes = Path("bytes.txt");
+    ASSERT_TRUE(lines.WriteTempFile(PathText(fromLines)));
+    ASSERT_TRUE(bytes.WriteTempFile(PathText(fromBytes)));
+    ASSERT_GT(ReadBytes(fromLines).size(), size_t{2} << 20);  // several pieces
+    EXPECT_TRUE(ReadBytes(fromBytes) == ReadBytes(fromLines));
   }
 }
 

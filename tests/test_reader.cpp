@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "CommandLines.h"
 #include "ModelProbe.h"
 #include "TestSupport.h"
+#include "exchange/EncodedSolids.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
+#include "exchange/ModelInternals.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -729,12 +732,18 @@ TEST_F(Loading, OutOfMemoryEmptiesTheModelAndSaysSo) {
   EXPECT_FALSE(writer.SaveTempFile(path));
   EXPECT_FALSE(vokta::platform::FileExists(path));  // the host never reads its selection back as commands
 
-  // A buffer that lost lines discards the one it joins.
+  // Solids that lost lines discard the answer they join.
   TJGdata joined;
   joined.SendMem(u"a");
-  TJGdataInternals::TakeMem(joined, writer);
+  TEncodedSolids solids;
+  FailAllocationAfter(0);
+  solids.S_Solid3(0, 0, 1, 0, 0, 1);
+  StopFailingAllocations();
+  solids.S_Solid3(0, 0, 2, 0, 0, 2);
+  TJGdataInternals::PutEncoded(joined, solids);
   EXPECT_TRUE(joined.RanOutOfMemory());
   EXPECT_EQ(joined.t_MemN, 0);
+  EXPECT_TRUE(CommandLines(joined).empty());
 }
 
 // ---- the bundled samples ---------------------------------------------------------------------------------

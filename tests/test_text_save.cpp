@@ -44,15 +44,46 @@ class TextSave : public ::testing::Test {
   std::string dir_;
 };
 
+// The same lines with every run of ASCII lines handed over as bytes already, between the others.
+struct LinesAndRuns {
+  std::vector<std::u16string> lines;
+  std::vector<std::string> bytes;
+  std::vector<vokta::platform::EncodedRun> runs;
+};
+
+LinesAndRuns WithAsciiAsBytes(const std::vector<std::u16string>& mixed) {
+  LinesAndRuns out;
+  out.bytes.reserve(mixed.size());
+  for (const std::u16string& line : mixed) {
+    if (std::any_of(line.begin(), line.end(), [](char16_t c) { return c >= 0x80; })) {
+      out.lines.push_back(line);
+      continue;
+    }
+    if (out.runs.empty() || out.runs.back().after != out.lines.size()) {
+      out.bytes.emplace_back();
+      out.runs.push_back({out.lines.size(), 0, {}});
+    }
+    out.bytes.back() += N(line) + "\r\n";
+    ++out.runs.back().lines;
+  }
+  for (size_t i = 0; i < out.runs.size(); ++i) out.runs[i].bytes = out.bytes[i];
+  return out;
+}
+
 TEST_F(TextSave, LargeFilesHoldTheEncodedLinesInEveryEncoding) {
   const std::vector<std::u16string> lines = MixedLines();
+  const LinesAndRuns split = WithAsciiAsBytes(lines);
   for (const auto encoding :
        {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
     std::string expected;
     vokta::platform::EncodeLines(lines.data(), lines.size(), encoding, expected);
     ASSERT_GT(expected.size(), 2 * kPiece);
     ASSERT_TRUE(vokta::platform::SaveTextFile(PathText(File()), lines.data(), lines.size(), encoding));
-    EXPECT_TRUE(ReadBytes(File()) == expected) << static_cast<int>(encoding);
+    EXPECT_TRUE(ReadBytes(File()) == expected);
+    ASSERT_TRUE(vokta::platform::SaveTextFile(PathText(File()), split.lines.data(), split.lines.size(),
+                                              encoding, split.runs));
+    EXPECT_TRUE(ReadBytes(File()) == expected);
   }
 }
 

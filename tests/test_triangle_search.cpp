@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -21,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CommandLines.h"
 #include "TestSupport.h"
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
@@ -695,9 +697,10 @@ TEST(TriangleSearch, LargeSurfaceGivesEachFaceOnce) {
   for (int32_t t = 0; t < held.pn; ++t) ASSERT_TRUE(SameBits(held.pz[t].p1, run.pz[t].p1)) << t;
 }
 
-// A long answer is formatted on two threads a round at a time: its solids are exactly those that one thread
-// sends, in the same order, also where a solid is left out (two corners at one point) and across the rounds'
-// borders, and the curve's opening and closing lines stay around them.
+// A long answer is formatted on two threads a round at a time, straight into bytes: its solids are exactly
+// the lines that one thread sends through the model, in the same order, also where a solid is left out (two
+// corners at one point) and across the rounds' borders, and the curve's opening and closing lines stay around
+// them. A decimal separator beyond ASCII sends them through the model itself.
 TEST(FillJob, LongAnswerHoldsTheSolidsOneThreadSends) {
   std::mt19937_64 rng(5);
   std::vector<TTriangleField> pz;
@@ -705,21 +708,23 @@ TEST(FillJob, LongAnswerHoldsTheSolidsOneThreadSends) {
     const double x = static_cast<double>(rng() % 100000) / 8, y = static_cast<double>(rng() % 100000) / 8;
     pz.push_back({{x, y, 0}, {x + 1.5, y, 0}, {x, i % 97 == 0 ? y : y + 0.25, 0}});
   }
-  TJGdata one;
-  for (const TTriangleField& t : pz) one.S_Solid3(t.p1.x, t.p1.y, t.p2.x, t.p2.y, t.p3.x, t.p3.y);
-  ASSERT_LT(one.t_MemN, 70000);
-  for (const bool curve : {false, true}) {
-    TJGdata jg;
-    QueueFillAnswer(jg, {.col = 3, .curve = curve}, static_cast<int32_t>(pz.size()), pz);
-    std::vector<std::u16string> solids;
-    for (int32_t i = 0; i < jg.t_MemN; ++i) {
-      if (jg.t_Mem[static_cast<size_t>(i)].starts_with(u"sl "))
-        solids.push_back(jg.t_Mem[static_cast<size_t>(i)]);
+  for (const char16_t separator : {u'.', u',', u'\u066B'}) {
+    const SeparatorScope scope(separator);
+    TJGdata one;
+    for (const TTriangleField& t : pz) one.S_Solid3(t.p1.x, t.p1.y, t.p2.x, t.p2.y, t.p3.x, t.p3.y);
+    const std::vector<std::string> expected = CommandLines(one);
+    ASSERT_LT(expected.size(), pz.size());
+    for (const bool curve : {false, true}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(separator) << " " << curve);
+      TJGdata jg;
+      QueueFillAnswer(jg, {.col = 3, .curve = curve}, static_cast<int32_t>(pz.size()), pz);
+      const std::vector<std::string> lines = CommandLines(jg);
+      std::vector<std::string> solids;
+      std::copy_if(lines.begin(), lines.end(), std::back_inserter(solids),
+                   [](const std::string& line) { return line.starts_with("sl "); });
+      EXPECT_TRUE(solids == expected);
+      EXPECT_EQ(lines.back(), curve ? "#" : expected.back());
     }
-    EXPECT_TRUE(std::equal(solids.begin(), solids.end(), one.t_Mem.begin(), one.t_Mem.begin() + one.t_MemN) &&
-                solids.size() == static_cast<size_t>(one.t_MemN));
-    EXPECT_EQ(jg.t_Mem[static_cast<size_t>(jg.t_MemN - 1)],
-              curve ? u"#" : one.t_Mem[static_cast<size_t>(one.t_MemN - 1)]);
   }
 }
 

@@ -269,12 +269,13 @@ bool FindShortDecimal(double x, ShortDecimal& d) {
 }
 
 // Lays out the decimal in fixed notation, from the last digit back.
-char16_t* PutShortDecimal(ShortDecimal d, char16_t separator, char16_t* p) {
+template <typename Char>
+Char* PutShortDecimal(ShortDecimal d, Char separator, Char* p) {
   const int integerDigits = std::max(d.count - d.scale, 1);
-  char16_t* const end = p + integerDigits + (d.scale > 0 ? 1 + d.scale : 0);
-  char16_t* q = end;
+  Char* const end = p + integerDigits + (d.scale > 0 ? 1 + d.scale : 0);
+  Char* q = end;
   const auto putDigit = [&q, &d] {
-    *--q = static_cast<char16_t>(u'0' + d.digits % 10);
+    *--q = static_cast<Char>('0' + d.digits % 10);
     d.digits /= 10;
   };
   for (int i = 0; i < d.scale; ++i) putDigit();
@@ -341,39 +342,35 @@ bool IsRealText(std::u16string_view s) {
   return ScanReal(s, parts);
 }
 
-void AppendRealText(std::u16string& out, double x, char16_t separator) {
-  if (std::isnan(x)) {
-    out += u"NAN";
-    return;
-  }
-  if (std::isinf(x)) {
-    out += x < 0 ? u"-INF" : u"INF";
-    return;
-  }
-  if (x == 0.0) {
-    out.push_back(u'0');
-    return;
-  }
+namespace {
+
+// AppendRealText for either width of text: the digits are the same bytes in both.
+template <typename Char>
+void AppendRealTextOf(std::basic_string<Char>& out, double x, Char separator) {
+  const auto appendAscii = [&out](std::string_view ascii) { out.append(ascii.begin(), ascii.end()); };
+  if (std::isnan(x)) return appendAscii("NAN");
+  if (std::isinf(x)) return appendAscii(x < 0 ? "-INF" : "INF");
+  if (x == 0.0) return out.push_back(Char('0'));
   // The text is laid out in a local buffer and appended once: the writer formats millions of numbers.
-  char16_t text[32];
-  char16_t* p = text;
-  if (x < 0) *p++ = u'-';
+  Char text[32];
+  Char* p = text;
+  if (x < 0) *p++ = Char('-');
   if (ShortDecimal d; FindShortDecimal(std::fabs(x), d)) {
     p = PutShortDecimal(d, separator, p);
     out.append(text, static_cast<size_t>(p - text));
     return;
   }
   const Digits15 r = RoundTo15(std::fabs(x));
-  const auto digit = [&r](int i) { return static_cast<char16_t>(r.digits[static_cast<size_t>(i)]); };
+  const auto digit = [&r](int i) { return static_cast<Char>(r.digits[static_cast<size_t>(i)]); };
   const int e = r.exponent;
   if (e >= -3 && e <= 15) {
     if (e <= 0) {
-      *p++ = u'0';
+      *p++ = Char('0');
       *p++ = separator;
-      for (int i = e; i < 0; ++i) *p++ = u'0';
+      for (int i = e; i < 0; ++i) *p++ = Char('0');
       for (int i = 0; i < r.count; ++i) *p++ = digit(i);
     } else {
-      for (int i = 0; i < e; ++i) *p++ = i < r.count ? digit(i) : u'0';
+      for (int i = 0; i < e; ++i) *p++ = i < r.count ? digit(i) : Char('0');
       if (r.count > e) {
         *p++ = separator;
         for (int i = e; i < r.count; ++i) *p++ = digit(i);
@@ -385,12 +382,22 @@ void AppendRealText(std::u16string& out, double x, char16_t separator) {
       *p++ = separator;
       for (int i = 1; i < r.count; ++i) *p++ = digit(i);
     }
-    *p++ = u'E';
+    *p++ = Char('E');
     char buffer[8];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, e - 1);
-    for (const char* c = buffer; c != result.ptr; ++c) *p++ = static_cast<char16_t>(*c);
+    for (const char* c = buffer; c != result.ptr; ++c) *p++ = static_cast<Char>(*c);
   }
   out.append(text, static_cast<size_t>(p - text));
+}
+
+}  // namespace
+
+void AppendRealText(std::u16string& out, double x, char16_t separator) {
+  AppendRealTextOf(out, x, separator);
+}
+
+void AppendRealText(std::string& out, double x, char separator) {
+  AppendRealTextOf(out, x, separator);
 }
 
 std::u16string RealToText(double x, char16_t separator) {

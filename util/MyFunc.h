@@ -36,6 +36,8 @@ std::u16string RealToText(double value);
 std::u16string RealToText(double value, char16_t separator);
 // Appends RealToText(value, separator) to `out` without a temporary text: the writer's hot path.
 void AppendRealText(std::u16string& out, double value, char16_t separator);
+// The same as ASCII bytes, for answer lines that are formatted straight into the file's bytes.
+void AppendRealText(std::string& out, double value, char separator);
 
 void SwapValues(double& a, double& b);                             // exchanges the two values
 double PointDistance(double x1, double y1, double x2, double y2);  // the Euclidean distance
