@@ -16,7 +16,7 @@
 #include "fill/FillJob.h"
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
-#include "platform/Widgets.h"
+#include "widgets/Widgets.h"
 
 // The application's title and the dialog's caption.
 inline constexpr char16_t kToolTitle[] = u"Vokta - 三角形塗り";

@@ -4,7 +4,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Platform.h"
-#include "platform/Widgets.h"
+#include "widgets/Widgets.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const auto backend = widgets::MakeWin32Backend();

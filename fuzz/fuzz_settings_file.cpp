@@ -11,7 +11,7 @@
 #include "app/Unit1.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Platform.h"
-#include "platform/Widgets.h"
+#include "widgets/Widgets.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/Unit1.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
-#include "platform/Widgets.h"
+#include "widgets/Widgets.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The headless backend: no windows at all. The controls' state in memory is all there is; tests and the
 // command-line tool play the user's part by calling the setters and firing the events.
-#include "platform/Widgets.h"
+#include "widgets/Widgets.h"
 
 namespace widgets {
 

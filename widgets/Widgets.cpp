@@ -1,6 +1,6 @@
 // The backend-independent part of the widget layer: the controls' state, and the rules of showing and
 // closing.
-#include "platform/Widgets.h"
+#include "widgets/Widgets.h"
 
 #include <algorithm>
 #include <limits>

@@ -18,7 +18,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/Widgets.h"
+#include "widgets/Widgets.h"
 
 namespace widgets {
 namespace {
