@@ -14,7 +14,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
-#include "tests/SurfaceGen.h"
+#include "testing/SurfaceGen.h"
 
 namespace {
 

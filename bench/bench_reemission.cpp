@@ -12,7 +12,7 @@
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
 #include "platform/TestHooks.h"
-#include "tests/PlainEntAllp.h"
+#include "testing/PlainEntAllp.h"
 
 namespace {
 

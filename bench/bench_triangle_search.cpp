@@ -34,8 +34,8 @@
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
 #include "platform/TestHooks.h"
-#include "tests/LiteralSearch.h"
-#include "tests/SurfaceGen.h"
+#include "testing/LiteralSearch.h"
+#include "testing/SurfaceGen.h"
 
 // ---- allocation accounting: every block carries its size in front -----------------------------------------
 

@@ -1,7 +1,7 @@
 #include "fuzz/PlainLoopCheck.h"
 
 #include "fuzz/FuzzSupport.h"
-#include "tests/LiteralSearch.h"
+#include "testing/LiteralSearch.h"
 
 namespace fuzz {
 

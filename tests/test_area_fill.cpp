@@ -10,10 +10,10 @@
 #include <random>
 
 #include "AreaReference.h"
-#include "SurfaceGen.h"
 #include "fill/AreaFill.h"
 #include "fill/areas/AreaSearch.h"
 #include "fill/areas/Chords.h"
+#include "testing/SurfaceGen.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "CommandLines.h"
-#include "ModelProbe.h"
 #include "TestSupport.h"
 #include "exchange/JwwGaibu.h"
+#include "testing/ModelProbe.h"
 #include "util/MyFunc.h"
 
 namespace {

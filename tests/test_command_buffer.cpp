@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "CommandLines.h"
-#include "ModelProbe.h"
 #include "TestSupport.h"
 #include "exchange/EncodedSolids.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/ModelInternals.h"
 #include "platform/Platform.h"
+#include "testing/ModelProbe.h"
 #include "util/MyFunc.h"
 
 namespace {

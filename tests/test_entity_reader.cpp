@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "ModelProbe.h"
 #include "TestSupport.h"
 #include "exchange/EntityFields.h"
 #include "exchange/JwwGaibu.h"
+#include "testing/ModelProbe.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "ModelProbe.h"
 #include "TestSupport.h"
 #include "exchange/JwwGaibu.h"
+#include "testing/ModelProbe.h"
 
 namespace {
 

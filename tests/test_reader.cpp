@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "CommandLines.h"
-#include "ModelProbe.h"
 #include "TestSupport.h"
 #include "exchange/EncodedSolids.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "exchange/ModelInternals.h"
 #include "platform/Platform.h"
+#include "testing/ModelProbe.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "CommandLines.h"
-#include "ModelProbe.h"
-#include "PlainEntAllp.h"
 #include "TestSupport.h"
 #include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/Platform.h"
+#include "testing/ModelProbe.h"
+#include "testing/PlainEntAllp.h"
 #include "util/MyFunc.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "fill/search/Thresholds.h"
 #include "platform/Platform.h"
 #include "platform/TestHooks.h"
-#include "tests/LiteralSearch.h"
-#include "tests/SurfaceGen.h"
+#include "testing/LiteralSearch.h"
+#include "testing/SurfaceGen.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <random>
 
-#include "ModelProbe.h"
 #include "exchange/JwwGaibu.h"
+#include "testing/ModelProbe.h"
 #include "util/MyFunc.h"
 
 // S_EntAllp as first described: the curve pass scans the whole drawing-order list once per curve number, and
