@@ -11,6 +11,7 @@
 #include "exchange/JwwGaibu.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
+#include "util/PointRules.h"
 
 namespace acceptance {
 
@@ -139,13 +140,12 @@ enum class TSolid4Shape { Four, Nothing, Without2, Without3, Without4 };
 
 inline TSolid4Shape Solid4Shape(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                 double y4) {
-  using tolerance::Coincide;
-  if (Coincide(x1, y1, x2, y2)) return TSolid4Shape::Without2;
-  if (Coincide(x1, y1, x3, y3)) return TSolid4Shape::Nothing;
-  if (Coincide(x1, y1, x4, y4)) return TSolid4Shape::Without4;
-  if (Coincide(x2, y2, x3, y3)) return TSolid4Shape::Without3;
-  if (Coincide(x2, y2, x4, y4)) return TSolid4Shape::Nothing;
-  if (Coincide(x3, y3, x4, y4)) return TSolid4Shape::Without4;
+  if (SamePointExclusive(x1, y1, x2, y2)) return TSolid4Shape::Without2;
+  if (SamePointExclusive(x1, y1, x3, y3)) return TSolid4Shape::Nothing;
+  if (SamePointExclusive(x1, y1, x4, y4)) return TSolid4Shape::Without4;
+  if (SamePointExclusive(x2, y2, x3, y3)) return TSolid4Shape::Without3;
+  if (SamePointExclusive(x2, y2, x4, y4)) return TSolid4Shape::Nothing;
+  if (SamePointExclusive(x3, y3, x4, y4)) return TSolid4Shape::Without4;
   return TSolid4Shape::Four;
 }
 
@@ -154,8 +154,9 @@ inline TSolid4Shape Solid4Shape(double x1, double y1, double x2, double y2, doub
 // order. A three-point solid whose corners coincide goes nowhere; a four-point one goes as Solid4Shape says.
 template <typename Send>
 void SendSolid3(double x1, double y1, double x2, double y2, double x3, double y3, Send&& send) {
-  using tolerance::Coincide;
-  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+  if (SamePointExclusive(x1, y1, x2, y2) || SamePointExclusive(x2, y2, x3, y3) ||
+      SamePointExclusive(x3, y3, x1, y1))
+    return;
   send({x1, y1, x2, y2, x3, y3});
 }
 

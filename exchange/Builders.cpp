@@ -10,13 +10,13 @@
 #include "exchange/ModelInternals.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
+#include "util/PointRules.h"
 
 using acceptance::Blank;
 using acceptance::CircularSolidFits;
 using acceptance::DimLengthText;
 using acceptance::RingFits;
 using entity_fields::AssignLineFields;
-using tolerance::Coincide;
 using tolerance::TooSmall;
 
 namespace {
@@ -121,7 +121,7 @@ void TJGdata::SetEntText(TJwwEntText& t) const {
 // ---- entity builders ----------------------------------------------------------------------------------
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (SamePointExclusive(ax1, ay1, ax2, ay2)) return;
   AssignLineFields(AppendEntity(vokta::kKindLine, EntLine, EntLineN), ax1, ay1, ax2, ay2);
 }
 
@@ -183,7 +183,7 @@ void TJGdata::A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1,
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || (tolerance::IsZero(tx2) && tolerance::IsZero(ty2))) return;
+  if (SamePointExclusive(lx1, ly1, lx2, ly2) || (tolerance::IsZero(tx2) && tolerance::IsZero(ty2))) return;
   TJwwEntDim& e = AppendEntity(vokta::kKindDim, EntDim, EntDimN);
   SetEntAttr(e.lin.att);
   AssignLineFields(e.lin, lx1, ly1, lx2, ly2);
@@ -207,7 +207,7 @@ void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, d
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (SamePointExclusive(ax1, ay1, ax2, ay2)) return;
   TJwwEntSld2& e = AppendEntity(vokta::kKindSolid2, EntSld2, EntSld2N);
   e.Color = w_SlCol;
   e.x1 = ax1;
@@ -221,7 +221,9 @@ void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
+  if (SamePointExclusive(ax1, ay1, ax2, ay2) || SamePointExclusive(ax2, ay2, ax3, ay3) ||
+      SamePointExclusive(ax3, ay3, ax1, ay1))
+    return;
   TJwwEntSld3& e = AppendEntity(vokta::kKindSolid3, EntSld3, EntSld3N);
   e.Color = w_SlCol;
   e.x1 = ax1;

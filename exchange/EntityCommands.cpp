@@ -12,18 +12,18 @@
 #include "exchange/ModelInternals.h"
 #include "exchange/Tolerance.h"
 #include "util/MyFunc.h"
+#include "util/PointRules.h"
 
 using acceptance::Blank;
 using acceptance::CircularSolidFits;
 using acceptance::RingFits;
-using tolerance::Coincide;
 using tolerance::IsZero;
 using tolerance::TooSmall;
 
 // ---- lines and curve groups ---------------------------------------------------------------------------
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (SamePointExclusive(x1, y1, x2, y2)) return;
   // A line entity is its four numbers alone.
   PutLine(*this, CommandLine(u"").Nums({x1, y1, x2, y2}).view());
 }
@@ -98,7 +98,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+  if (SamePointExclusive(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
   // Without a text of its own the dimension shows its length, rounded so that 4.99999999999997 reads as 5.
   const bool blank = Blank(m);
   const std::u16string length = blank ? acceptance::DimLengthText(lx1, ly1, lx2, ly2) : std::u16string();
@@ -114,7 +114,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 // ---- solids -------------------------------------------------------------------------------------------
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (SamePointExclusive(x1, y1, x2, y2)) return;
   PutLine(*this, CommandLine(u"sl").Nums({x1, y1, x2, y2}).view());
 }
 

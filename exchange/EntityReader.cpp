@@ -1,6 +1,5 @@
 // The entity lines of JWC_TEMP.TXT: each appends one entity to the model, except the line of a dimension,
 // which waits in EntSunLine for the "cs" text that completes it.
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,6 +10,7 @@
 #include "exchange/LineTokens.h"
 #include "exchange/ModelInternals.h"
 #include "util/MyFunc.h"
+#include "util/PointRules.h"
 
 // Keywords as sized views: the reader compares every line's first token with several of them, and a plain
 // literal would be measured anew each time.
@@ -25,9 +25,9 @@ struct Corner {
   double y = 0.0;
 };
 
-// Solid corners closer than this on both axes are one corner (the reader's own, finer rule).
-bool SameCorner(const Corner& a, const Corner& b) {
-  return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+// Whether corners i and j of a solid are one corner: the reader's own, finer rule.
+bool OneCorner(const Corner* p, int i, int j) {
+  return SamePointFine(p[i].x, p[i].y, p[j].x, p[j].y);
 }
 
 // The corners a solid keeps, by index, once coinciding ones are dropped.
@@ -37,14 +37,14 @@ struct CornerPick {
 };
 
 CornerPick PickThree(const Corner* p) {
-  if (SameCorner(p[0], p[1])) return {2, {0, 2}};
-  if (SameCorner(p[1], p[2])) return {2, {0, 1}};
+  if (OneCorner(p, 0, 1)) return {2, {0, 2}};
+  if (OneCorner(p, 1, 2)) return {2, {0, 1}};
   return {3, {0, 1, 2}};
 }
 
 CornerPick PickFour(const Corner* p) {
-  const bool c12 = SameCorner(p[0], p[1]), c13 = SameCorner(p[0], p[2]), c14 = SameCorner(p[0], p[3]);
-  const bool c23 = SameCorner(p[1], p[2]), c24 = SameCorner(p[1], p[3]), c34 = SameCorner(p[2], p[3]);
+  const bool c12 = OneCorner(p, 0, 1), c13 = OneCorner(p, 0, 2), c14 = OneCorner(p, 0, 3);
+  const bool c23 = OneCorner(p, 1, 2), c24 = OneCorner(p, 1, 3), c34 = OneCorner(p, 2, 3);
   if (c12 && c13) return {2, {0, 3}};
   if (c23 && c24) return {2, {0, 1}};
   if (c12 && c34) return {2, {0, 2}};

@@ -1,21 +1,18 @@
 // The geometric tolerance of the exchange library: 1e-10, compared in extended precision (long double, the
 // 80-bit type of g++ and MinGW on x86-64) against values computed from the 64-bit arguments. The double
-// nearest to 1e-10 lies slightly above it, so a radius or height given as 1e-10 is not too small.
+// nearest to 1e-10 lies slightly above it, so a radius or height given as 1e-10 is not too small. Whether two
+// points are one is SamePointExclusive (util/PointRules.h), with the same tolerance.
 //
 // The tests are written so that a not-a-number argument fails them all: such geometry is sent as it is.
 #pragma once
 
 #include <cmath>
 
+#include "util/PointRules.h"
+
 namespace tolerance {
 
-constexpr long double kEps = 1e-10L;
-
-// Two points coincide when they are closer than the tolerance on both axes (strictly).
-inline bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(static_cast<long double>(x1) - x2) < kEps &&
-         std::fabs(static_cast<long double>(y1) - y2) < kEps;
-}
+constexpr long double kEps = kExtendedPointTolerance;
 
 // A value at or below the tolerance counts as zero.
 inline bool IsZero(double v) {

@@ -7,9 +7,9 @@
 // - Pairs of first and second side that can only repeat a candidate of an earlier pair are left out, and so
 //   are lines that can only stand in for an earlier copy of themselves (TLineRoles says which and why).
 // - Every finite end point of a line that takes part is filed under the buckets of all grid cells that a
-//   point matching it (SamePoint) can lie in. A query point then needs to read only the one bucket of its
-//   own cell. A bucket holds its lines in ascending order, so the candidates for j come in loop order, and
-//   the exact tests of the loop are applied to each of them. Lines outside the bucket cannot pass those
+//   point matching it (SamePointInclusive) can lie in. A query point then needs to read only the one bucket
+//   of its own cell. A bucket holds its lines in ascending order, so the candidates for j come in loop order,
+//   and the exact tests of the loop are applied to each of them. Lines outside the bucket cannot pass those
 //   tests. Which line closes a pair does not matter, only whether one does.
 // - Stored triangles are filed by the own cells of their corners, taken in any order: a stored triangle that
 //   equals the candidate has its corners in cells that matches of the candidate's corners can lie in, so the

@@ -35,5 +35,6 @@ bool FindTrianglesIn(const TJGdata& jg, int32_t& pn, std::vector<TTriangleField>
 bool IsCounterClockwise(TTriangleField t);
 
 // True when none of the first pn entries of pz equals u. Equal means the same corners up to rotation, each
-// stored triangle compared only in the first rotation whose first corner matches (SamePoint throughout).
+// stored triangle compared only in the first rotation whose first corner matches (SamePointInclusive
+// throughout).
 bool IsNewTriangle(TTriangleField u, int32_t pn, const std::vector<TTriangleField>& pz);

@@ -30,7 +30,7 @@ inline void Ends(const TJGdata& jg, int32_t i, T1pField& start, T1pField& end) {
 }
 
 inline bool Same(const T1pField& a, const T1pField& b) {
-  return SamePoint(a.x, a.y, b.x, b.y);
+  return SamePointInclusive(a.x, a.y, b.x, b.y);
 }
 
 // Exactly the same corners, bit for bit and mode for mode: how a result is compared with this one.

@@ -29,7 +29,7 @@ inline bool OnSegment(const TSegment& s, TPoint p, double& t) {
   const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
   t = ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / (dx * dx + dy * dy);
   if (!(t >= 0.0 && t <= 1.0)) return false;
-  return SamePoint(s.a.x + t * dx, s.a.y + t * dy, p.x, p.y) || Cross(s.a, s.b, p) == 0.0;
+  return SamePointInclusive(s.a.x + t * dx, s.a.y + t * dy, p.x, p.y) || Cross(s.a, s.b, p) == 0.0;
 }
 
 struct Graph {
@@ -38,7 +38,7 @@ struct Graph {
 };
 
 inline Graph Node(std::vector<TSegment> segments) {
-  std::erase_if(segments, [](const TSegment& s) { return SamePoint(s.a.x, s.a.y, s.b.x, s.b.y); });
+  std::erase_if(segments, [](const TSegment& s) { return SamePointInclusive(s.a.x, s.a.y, s.b.x, s.b.y); });
   std::vector<std::vector<std::pair<double, TPoint>>> cuts(segments.size());
   for (size_t i = 0; i < segments.size(); ++i) {
     cuts[i] = {{0.0, segments[i].a}, {1.0, segments[i].b}};
@@ -70,7 +70,7 @@ inline Graph Node(std::vector<TSegment> segments) {
   };
   for (size_t i = 0; i < all.size(); ++i)
     for (size_t j = i + 1; j < all.size(); ++j)
-      if (SamePoint(all[i].x, all[i].y, all[j].x, all[j].y))
+      if (SamePointInclusive(all[i].x, all[i].y, all[j].x, all[j].y))
         root[find(static_cast<int>(j))] = find(static_cast<int>(i));
   Graph g;
   std::map<int, int> id;

@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
+#include "util/PointRules.h"
 
 namespace {
 
@@ -397,26 +398,42 @@ TEST(MyFunc, SwapAndDistance) {
   EXPECT_EQ(PointDistance(3, 3, 3, 3), 0);
 }
 
-TEST(MyFunc, SamePointToleranceIsPerAxisAndInclusive) {
+// Each rule keeps its own tolerance, bound and precision: a case on an edge where two rules part tells which
+// of them changed.
+TEST(PointRules, EachRuleKeepsItsToleranceBoundAndPrecision) {
   const double tolerance = 1e-10;
   const double beyond = std::nextafter(tolerance, 1.0);
+  const double fine = 1e-12;
+  // Differences that double rounds up to 1e-10 and long double keeps exact: just below the long double
+  // 1e-10 with 0x1.2p-87 added to the double just below 1e-10, just above it with 0x1.ap-87.
+  const double belowTolerance = std::nextafter(tolerance, 0.0);
   const struct {
     double x1, y1, x2, y2;
-    bool same;
+    bool inclusive, exclusive, fine;
   } cases[] = {
-      {0, 0, 5e-11, -5e-11, true},
-      {0, 0, 2e-10, 0, false},
-      {0, 0, 0, 2e-10, false},
-      {0, 0, tolerance, -tolerance, true},  // inclusive, and a square, not a circle
-      {0, 0, beyond, 0, false},
-      {0, 0, 0, -beyond, false},
-      {1e20, -1e20, 1e20, -1e20, true},
-      {0, 0, std::nan(""), 0, false},
-      {kInf, 0, kInf, 0, false},
+      {0, 0, 5e-11, -5e-11, true, true, false},
+      {0, 0, 2e-10, 0, false, false, false},
+      {0, 0, 0, 2e-10, false, false, false},
+      {0, 0, tolerance, -tolerance, true, false, false},  // a square, not a circle; 1e-10 itself
+      {0, 0, beyond, 0, false, false, false},
+      {0, 0, 0, -beyond, false, false, false},
+      {0x1.2p-87, 0, -belowTolerance, 0, true, true, false},
+      {0, 0x1.2p-87, 0, -belowTolerance, true, true, false},
+      {0x1.ap-87, 0, -belowTolerance, 0, true, false, false},
+      {0, 0, fine, -fine, true, true, true},
+      {0, 0, std::nextafter(fine, 1.0), 0, true, true, false},
+      {1e20, -1e20, 1e20, -1e20, true, true, true},
+      {0, 0, std::nan(""), 0, false, false, false},
+      {kInf, 0, kInf, 0, false, false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SamePoint(c.x1, c.y1, c.x2, c.y2), c.same) << c.x2 << ' ' << c.y2;
-    EXPECT_EQ(SamePoint(c.x2, c.y2, c.x1, c.y1), c.same) << c.x2 << ' ' << c.y2;
+    const auto check = [&c](double x1, double y1, double x2, double y2) {
+      EXPECT_EQ(SamePointInclusive(x1, y1, x2, y2), c.inclusive) << x1 << ' ' << y1 << ' ' << x2 << ' ' << y2;
+      EXPECT_EQ(SamePointExclusive(x1, y1, x2, y2), c.exclusive) << x1 << ' ' << y1 << ' ' << x2 << ' ' << y2;
+      EXPECT_EQ(SamePointFine(x1, y1, x2, y2), c.fine) << x1 << ' ' << y1 << ' ' << x2 << ' ' << y2;
+    };
+    check(c.x1, c.y1, c.x2, c.y2);
+    check(c.x2, c.y2, c.x1, c.y1);
   }
 }
 

@@ -3,10 +3,11 @@
 // None of these functions keeps state and none throws.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "PointRules.h"  // when two points are one: part of these helpers
 
 // One corner of a found triangle. `mode` is carried along but never used.
 struct T1pField {
@@ -41,12 +42,6 @@ void AppendRealText(std::string& out, double value, char separator);
 
 void SwapValues(double& a, double& b);                             // exchanges the two values
 double PointDistance(double x1, double y1, double x2, double y2);  // the Euclidean distance
-// Both coordinates differ by at most kPointTolerance, each axis on its own, inclusive. Inline: the triangle
-// search asks it in its innermost loops.
-inline constexpr double kPointTolerance = 1e-10;
-inline bool SamePoint(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) <= kPointTolerance && std::fabs(y1 - y2) <= kPointTolerance;
-}
 
 int32_t TextLength(std::u16string_view text);  // in code units
 // The code unit at `position` as a text of one; empty when `position` lies outside the text.

@@ -92,7 +92,7 @@ void JoinNeighbours(const std::vector<TFiled>& filed, TUnionFind& sets) {
       for (size_t j = cursors[n]; j < filed.size() && filed[j].cell == later[n]; ++j) {
         for (size_t i = start; i < end; ++i) {
           const TPoint p = filed[i].p, q = filed[j].p;
-          if (SamePoint(p.x, p.y, q.x, q.y)) {
+          if (SamePointInclusive(p.x, p.y, q.x, q.y)) {
             sets.Join(static_cast<int32_t>(i), static_cast<int32_t>(j));
             break;
           }

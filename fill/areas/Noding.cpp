@@ -186,7 +186,7 @@ void TSplitter::SplitTouched(int32_t e, int32_t q, int orientation) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
   if (!(t > 0.0 && t < 1.0)) return;
-  if (SamePoint(a.x + t * dx, a.y + t * dy, p.x, p.y)) splits_.push_back({e, q});
+  if (SamePointInclusive(a.x + t * dx, a.y + t * dy, p.x, p.y)) splits_.push_back({e, q});
 }
 
 // The crossing point of edges i < j, worked out from i, so that it does not depend on the order of the

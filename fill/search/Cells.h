@@ -13,8 +13,8 @@
 
 namespace search {
 
-// SamePoint accepts a rounded difference of at most kPointTolerance, so the exact difference of two matching
-// coordinates is below kReach: were it kReach or more, it would round to kReach or more.
+// SamePointInclusive accepts a rounded difference of at most kPointTolerance, so the exact difference of two
+// matching coordinates is below kReach: were it kReach or more, it would round to kReach or more.
 inline constexpr double kReach = 2 * kPointTolerance;
 inline constexpr double kCellsPerUnit = 0x1p24;
 inline constexpr double kLinearLimit = 0x1p36;

@@ -32,7 +32,7 @@ inline TSideBits Reversed(const TSideBits& b) {
 }
 
 inline bool Same(const T1pField& a, const T1pField& b) {
-  return SamePoint(a.x, a.y, b.x, b.y);
+  return SamePointInclusive(a.x, a.y, b.x, b.y);
 }
 inline bool IsFinite(const T1pField& p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
