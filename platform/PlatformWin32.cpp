@@ -173,8 +173,9 @@ FileResult FindSaveTarget(std::u16string& path) {
   return {};
 }
 
-// The folder part of a full or system path, without the last separator.
-std::u16string FolderOf(const std::u16string& path) {
+// The folder that holds a full or system path, as a path of its own: without the last separator, "." when
+// there is none. (util's FolderOf keeps the separator, for a file name to follow.)
+std::u16string ContainingFolder(const std::u16string& path) {
   const size_t separator = path.find_last_of(u"\\/");
   return separator == std::u16string::npos ? u"." : path.substr(0, separator);
 }
@@ -442,7 +443,7 @@ FileResult internal::SaveAtomically(const std::u16string& path, const NextBytes&
   std::u16string target = FullPath(path);
   FileResult result = FindSaveTarget(target);
   if (result.status != FileStatus::Ok) return result;
-  const std::u16string folder = FolderOf(target);
+  const std::u16string folder = ContainingFolder(target);
   RemoveStaleTemporaries(folder);
   Temporary temporary;
   result = CreateTemporary(folder, temporary);
