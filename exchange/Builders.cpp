@@ -4,6 +4,9 @@
 // last-sent cache. The builders validate their geometry, drop degenerate input without a trace, append one
 // entity and take its attributes from the write state; each has a form that gives the new entity the
 // attributes of a TJwwEntAttr instead.
+#include <initializer_list>
+#include <tuple>
+
 #include "exchange/Acceptance.h"
 #include "exchange/EntityFields.h"
 #include "exchange/JwwGaibu.h"
@@ -221,17 +224,12 @@ void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (SamePointExclusive(ax1, ay1, ax2, ay2) || SamePointExclusive(ax2, ay2, ax3, ay3) ||
-      SamePointExclusive(ax3, ay3, ax1, ay1))
-    return;
-  TJwwEntSld3& e = AppendEntity(vokta::kKindSolid3, EntSld3, EntSld3N);
-  e.Color = w_SlCol;
-  e.x1 = ax1;
-  e.y1 = ay1;
-  e.x2 = ax2;
-  e.y2 = ay2;
-  e.x3 = ax3;
-  e.y3 = ay3;
+  acceptance::SendSolid3(ax1, ay1, ax2, ay2, ax3, ay3, [this](std::initializer_list<double> corners) {
+    TJwwEntSld3& e = AppendEntity(vokta::kKindSolid3, EntSld3, EntSld3N);
+    e.Color = w_SlCol;
+    const double* c = corners.begin();
+    std::tie(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3) = std::tie(c[0], c[1], c[2], c[3], c[4], c[5]);
+  });
 }
 
 void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
@@ -241,28 +239,16 @@ void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-  switch (acceptance::Solid4Shape(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4)) {
-    case acceptance::TSolid4Shape::Nothing:
-      return;
-    case acceptance::TSolid4Shape::Without2:
-      return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    case acceptance::TSolid4Shape::Without3:
-      return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    case acceptance::TSolid4Shape::Without4:
-      return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    case acceptance::TSolid4Shape::Four:
-      break;
-  }
-  TJwwEntSld4& e = AppendEntity(vokta::kKindSolid4, EntSld4, EntSld4N);
-  e.Color = w_SlCol;
-  e.x1 = ax1;
-  e.y1 = ay1;
-  e.x2 = ax2;
-  e.y2 = ay2;
-  e.x3 = ax3;
-  e.y3 = ay3;
-  e.x4 = ax4;
-  e.y4 = ay4;
+  // The solid goes as the command S_Solid4 sends it: a triangle once two neighbouring corners meet.
+  acceptance::SendSolid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4,
+                         [this](std::initializer_list<double> corners) {
+                           const double* c = corners.begin();
+                           if (corners.size() == 6) return A_Solid3(c[0], c[1], c[2], c[3], c[4], c[5]);
+                           TJwwEntSld4& e = AppendEntity(vokta::kKindSolid4, EntSld4, EntSld4N);
+                           e.Color = w_SlCol;
+                           std::tie(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4) =
+                               std::tie(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+                         });
 }
 
 void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
