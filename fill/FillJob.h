@@ -49,7 +49,9 @@ TAnswerWrite WriteFillAnswer(TJGdata& jg, const std::u16string& fn,
 
 // Closing after a successful search: queues "bz" (drawing-size coordinates), the current layer group and
 // layer, the colour, and one solid per triangle scaled to the current layer group, optionally as one curve.
-// `queued`, when given, is told every few thousand solids how many of the pn are queued.
+// `queued`, when given, is told every few thousand solids how many of the pn are queued. The solids are
+// formatted straight into the answer's bytes, beside t_Mem, which holds the lines around them; WriteTempFile
+// writes them all in order (with a decimal separator beyond ASCII they are t_Mem's lines as well).
 void QueueFillAnswer(TJGdata& jg, const TFillChoice& choice, int32_t pn,
                      const std::vector<TTriangleField>& pz,
                      const std::function<void(int32_t queued, int32_t pn)>& queued = {});
