@@ -685,10 +685,18 @@ TEST(TriangleSearch, LargeSurfaceGivesEachFaceOnce) {
   }
   EXPECT_EQ(faces.size(), static_cast<size_t>(run.pn));
 
-  // Esc meanwhile keeps the triangles stored until then, which are the first ones of the full result.
+  // Esc meanwhile keeps the triangles stored until then, which are the first ones of the full result. It
+  // goes down halfway through the polls of a whole search: the polls while the index is built come first,
+  // and how many of them there are before the first triangle is stored depends on how the threads ran.
+  int64_t polls = 0;
+  {
+    TEscHeld never(std::numeric_limits<int64_t>::max(), false);
+    ASSERT_TRUE(Fast(jg).done);
+    polls = g_polls;
+  }
   TRun held;
   {
-    TEscHeld esc(300, false);
+    TEscHeld esc(polls / 2, false);
     held = Fast(jg);
   }
   EXPECT_FALSE(held.done);
