@@ -4,6 +4,7 @@
 // Bytes below 0x80 are taken as the characters they are; the bytes 0x80 to 0xFF become U+FF00 to U+FF7F,
 // which holds the full-width digits, signs and letters, and characters whose low byte is an ASCII digit:
 // a conversion that looked only at the low byte would take them for digits.
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -126,6 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const ExpectedReal real = ExpectedRealOf(text);
   const double read = TextToReal(text);
+  // ASCII bytes read as the same characters do, and a plain decimal read whole gives the same value.
+  if (std::all_of(data, data + size, [](uint8_t b) { return b < 0x80; })) {
+    const std::string_view ascii(reinterpret_cast<const char*>(data), size);
+    FUZZ_CHECK(SameBits(TextToReal(ascii), read));
+    double plain = 0;
+    if (ReadPlainDecimal(ascii, plain) == size && size > 0) FUZZ_CHECK(SameBits(plain, read));
+  }
   if (!real.valid) {
     FUZZ_CHECK(SameBits(read, 0.0));
   } else if (real.inRange) {

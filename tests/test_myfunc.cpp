@@ -1,6 +1,7 @@
 // The text, number and file helpers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -170,7 +171,10 @@ TEST(MyFunc, TextToRealFollowsTheGrammar) {
       {"1d5", 0},
       {"\t1", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(TextToReal(U(c.text)), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextToReal(U(c.text)), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(TextToReal(std::string_view(c.text)), c.value) << "bytes \"" << c.text << '"';
+  }
 }
 
 // Random texts of the grammar, compared bit for bit with the exact conversion of the same number: short
@@ -199,12 +203,51 @@ TEST(MyFunc, TextToRealMatchesTheExactConversion) {
     double expected = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), expected);
     if (result.ec != std::errc()) expected = 0;
-    const double actual = TextToReal(U(std::string(random() % 3, ' ') + number));
-    if (std::memcmp(&actual, &expected, sizeof actual) != 0 && ++mismatches <= 10) {
-      ADD_FAILURE() << number << " read as " << actual << ", exactly " << expected;
+    const std::string text = std::string(random() % 3, ' ') + number;
+    double plain = expected;
+    if (ReadPlainDecimal(number, plain) != number.size()) plain = expected;  // not all of it: no value
+    for (const double actual : {TextToReal(U(text)), TextToReal(std::string_view(text)), plain}) {
+      if (std::memcmp(&actual, &expected, sizeof actual) != 0 && ++mismatches <= 10) {
+        ADD_FAILURE() << number << " read as " << actual << ", exactly " << expected;
+      }
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// A plain decimal is read as far as it goes, when one exact operation gives its value; anything else is
+// left to TextToReal.
+TEST(MyFunc, ReadPlainDecimalReadsOnlyWhatItCanReadExactly) {
+  const struct {
+    const char* text;
+    size_t length;
+    double value;
+  } cases[] = {
+      {"5361.38", 7, 5361.38},
+      {"-.25 1", 4, -0.25},
+      {"+2.", 3, 2},
+      {"-0", 2, -0.0},
+      {"1.5e3", 3, 1.5},  // the exponent is not read
+      {"007.50x", 6, 7.5},
+      {"1.2.3", 3, 1.2},
+      {"9007199254740992", 16, 9007199254740992.0},
+      {"9007199254740993", 0, 0},  // beyond 53 bits
+      {"1234567890.1234567890", 0, 0},
+      {"0.000000000000000001", 20, 1e-18},
+      {"0.0000000000000000001", 0, 0},  // twenty digits
+      {"", 0, 0},
+      {".", 0, 0},
+      {"-", 0, 0},
+      {"e5", 0, 0},
+      {" 1", 0, 0},
+  };
+  for (const auto& c : cases) {
+    double value = 0;
+    EXPECT_EQ(ReadPlainDecimal(c.text, value), c.length) << '"' << c.text << '"';
+    if (c.length > 0) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(c.value)) << '"' << c.text << '"';
+    }
+  }
 }
 
 TEST(MyFunc, TextToRealOutOfRangeIsAbsorbed) {

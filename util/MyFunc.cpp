@@ -23,7 +23,8 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-size_t SkipSpaces(std::u16string_view s) {
+template <typename Char>
+size_t SkipSpaces(std::basic_string_view<Char> s) {
   size_t i = 0;
   while (i < s.size() && s[i] == u' ') ++i;
   return i;
@@ -93,24 +94,36 @@ struct RealText {
 
 // Reads the decimal digits of s from i on into `mantissa` (which wraps beyond 19 digits) and returns where
 // they end; `count` is how many there are, at most a million.
-size_t ScanDigits(std::u16string_view s, size_t i, uint64_t& mantissa, int& count) {
+template <typename Char>
+size_t ScanDigits(std::basic_string_view<Char> s, size_t i, uint64_t& mantissa, int& count) {
   const size_t first = i;
   for (; i < s.size() && IsDigit(s[i]); ++i) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - u'0');
   count = static_cast<int>(std::min<size_t>(i - first, 1000000));
   return i;
 }
 
-// Checks the number grammar of TextToReal and gathers the number's parts.
-bool ScanReal(std::u16string_view s, RealText& r) {
-  size_t i = SkipSpaces(s);
+// The sign and the decimal digits with at most one point from i on, gathered into `r` (not its exponent):
+// where they end, and how many digits lie behind the point; npos when there is no digit.
+template <typename Char>
+size_t ScanMantissa(std::basic_string_view<Char> s, size_t i, RealText& r, int& fractionDigits) {
   if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) r.negative = s[i++] == u'-';
   r.start = i;
   int integerDigits = 0;
   i = ScanDigits(s, i, r.mantissa, integerDigits);
-  int fractionDigits = 0;
+  fractionDigits = 0;
   if (i < s.size() && s[i] == u'.') i = ScanDigits(s, i + 1, r.mantissa, fractionDigits);
-  if (integerDigits + fractionDigits == 0) return false;
+  if (integerDigits + fractionDigits == 0) return std::basic_string_view<Char>::npos;
   r.fits = integerDigits + fractionDigits <= 19;
+  return i;
+}
+
+// Checks the number grammar of TextToReal and gathers the number's parts; the same for the ASCII bytes of a
+// text, which the reader's lines of numbers are.
+template <typename Char>
+bool ScanReal(std::basic_string_view<Char> s, RealText& r) {
+  int fractionDigits = 0;
+  size_t i = ScanMantissa(s, SkipSpaces(s), r, fractionDigits);
+  if (i == std::basic_string_view<Char>::npos) return false;
   int exponent = 0;
   if (i < s.size() && (s[i] == u'E' || s[i] == u'e')) {
     ++i;
@@ -125,17 +138,23 @@ bool ScanReal(std::u16string_view s, RealText& r) {
   return i == s.size();
 }
 
-// The double nearest to the text's value. A mantissa of at most 53 bits times or divided by an exact power of
-// ten is one correctly rounded operation; anything else goes to the exact conversion.
-bool NearestDouble(std::u16string_view s, const RealText& r, double& value) {
-  if (r.fits && r.mantissa <= (uint64_t{1} << 53) && r.exponent >= -kMaxExactPower &&
-      r.exponent <= kMaxExactPower) {
-    const auto mantissa = static_cast<double>(r.mantissa);
-    value = r.exponent >= 0 ? mantissa * kExactPowersOfTen[r.exponent]
-                            : mantissa / kExactPowersOfTen[-r.exponent];
-    if (r.negative) value = -value;
-    return true;
-  }
+// The value when a mantissa of at most 53 bits times or divided by an exact power of ten gives it: one
+// correctly rounded operation.
+bool ExactValue(const RealText& r, double& value) {
+  if (!r.fits || r.mantissa > (uint64_t{1} << 53) || r.exponent < -kMaxExactPower ||
+      r.exponent > kMaxExactPower)
+    return false;
+  const auto mantissa = static_cast<double>(r.mantissa);
+  value =
+      r.exponent >= 0 ? mantissa * kExactPowersOfTen[r.exponent] : mantissa / kExactPowersOfTen[-r.exponent];
+  if (r.negative) value = -value;
+  return true;
+}
+
+// The double nearest to the text's value: exact when ExactValue gives it, else by the exact conversion.
+template <typename Char>
+bool NearestDouble(std::basic_string_view<Char> s, const RealText& r, double& value) {
+  if (ExactValue(r, value)) return true;
   std::string ascii;
   if (r.negative) ascii.push_back('-');
   for (size_t i = r.start; i < s.size(); ++i) ascii.push_back(static_cast<char>(s[i]));
@@ -329,12 +348,33 @@ std::u16string IntToText(int32_t n) {
 
 // ---- reals --------------------------------------------------------------------------------------------
 
-double TextToReal(std::u16string_view s) {
+namespace {
+
+template <typename Char>
+double RealOfText(std::basic_string_view<Char> s) {
   RealText parts;
   double value = 0.0;
   // Beyond the range of a double the text reads as 0, like a malformed one.
   if (!ScanReal(s, parts) || !NearestDouble(s, parts, value)) return 0.0;
   return value;
+}
+
+}  // namespace
+
+double TextToReal(std::u16string_view s) {
+  return RealOfText(s);
+}
+
+double TextToReal(std::string_view ascii) {
+  return RealOfText(ascii);
+}
+
+size_t ReadPlainDecimal(std::string_view ascii, double& value) {
+  RealText parts;
+  int fractionDigits = 0;
+  const size_t end = ScanMantissa(ascii, 0, parts, fractionDigits);
+  parts.exponent = -fractionDigits;
+  return end != std::string_view::npos && ExactValue(parts, value) ? end : 0;
 }
 
 bool IsRealText(std::u16string_view s) {

@@ -3,6 +3,7 @@
 // None of these functions keeps state and none throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ std::u16string IntToText(int32_t value);  // decimal digits, "-" before a negati
 // The number that `text` spells; 0 for an empty or malformed text. "." is the decimal point whatever the
 // locale.
 double TextToReal(std::u16string_view text);
+// The same for a text of ASCII bytes, each the character of its value (the lines of numbers of a large file,
+// read without widening them).
+double TextToReal(std::string_view ascii);
+// The length of the plain decimal that `ascii` begins with (a sign, digits with at most one point and no
+// exponent) when one exact operation gives its value, `value` then holding what TextToReal gives for it; 0
+// when `ascii` begins otherwise. The reader's lines of numbers are read a number at a time by it.
+size_t ReadPlainDecimal(std::string_view ascii, double& value);
 // Whether TextToReal reads `text` as a number rather than as a malformed text.
 bool IsRealText(std::u16string_view text);
 // General format with 15 significant digits and the locale's decimal separator.
