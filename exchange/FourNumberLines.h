@@ -1,7 +1,8 @@
-// The lines of a large transfer file that hold four plain numbers and nothing else, read ahead on a second
-// thread while the reader's own thread reads the lines before them. Such a line is a line entity whatever
-// the reader's state; what the state makes of it (a line, a curve's segment, a dimension's line) is left to
-// the reader, which takes only the values from here.
+// The lines of a large transfer file that hold four plain numbers and nothing else, read from its bytes
+// without decoding or splitting them: those of its second half ahead on a second thread, while the reader's
+// own thread reads the lines before them. Such a line is a line entity whatever the reader's state; what the
+// state makes of it (a line, a curve's segment, a dimension's line) is left to the reader, which takes only
+// the values from here.
 #pragma once
 
 #include <atomic>
@@ -28,23 +29,26 @@ bool ReadFourNumbers(std::string_view line, double (&value)[4]);
 class TFourNumberLines {
  public:
   // Reads the lines of `bytes` (a file whose ASCII lines are the same characters) from a line break about
-  // halfway on, on a thread of its own; nothing when there are no bytes (TextLineReader gives none below
-  // kByLineFrom, where decoding the file whole is quicker anyway) or no such break, or no second thread can
-  // run. `bytes` must outlive this object.
+  // halfway on, on a thread of its own; all of them on the caller's thread when there is no such break or no
+  // second thread can run, and none when there are no bytes (TextLineReader gives none below kByLineFrom,
+  // where decoding the file whole is quicker anyway). `bytes` must outlive this object.
   explicit TFourNumberLines(std::string_view bytes);
   ~TFourNumberLines();
   TFourNumberLines(const TFourNumberLines&) = delete;
   TFourNumberLines& operator=(const TFourNumberLines&) = delete;
 
-  // The line that begins at `at`, when it is one of the lines read ahead; lines are asked for in file order.
-  // The first line asked for past where the thread began waits for it to end.
+  // The line that begins at `at`, when it is a line of four numbers; lines are asked for in file order.
+  // Before where the thread began the line is read now (valid until the next call); the first line asked for
+  // past it waits for the thread to end.
   const TFourNumbers* Take(size_t at);
 
  private:
-  void Read(std::string_view bytes);
+  void Read();
   void Join();
 
+  std::string_view bytes_;
   size_t from_;
+  TFourNumbers now_;  // the line read last on the caller's thread
   std::vector<TFourNumbers> lines_;
   size_t taken_ = 0;
   std::atomic<bool> stop_{false};

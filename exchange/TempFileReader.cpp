@@ -213,7 +213,8 @@ vokta::TExchangeResult TJGdata::ReadTempBytes(std::string bytes) {
     vokta::platform::TextLineReader lines(std::move(bytes));
     MojiCode = lines.Encoding() == vokta::platform::TextEncoding::Utf8Bom;
     TLineTokens tokens;
-    // On a large file the lines of four numbers in its second half are read on a second thread meanwhile.
+    // On a large file the lines of four numbers are read from its bytes, never split into tokens (a fifth of
+    // the read of the 1,000,000-line surface), those of its second half on a second thread meanwhile.
     TFourNumberLines ahead(lines.AsciiLineBytes());
     // Line by line: a file of many short lines costs no list of them. Once the model holds a chunk of
     // entities, the lines left that may make one are counted, before any array can outgrow its first chunk.
