@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exchange/EntityKinds.h"
 #include "exchange/JwwGaibu.h"
+#include "platform/LargeFiles.h"
 
 // Chunked growth shared by the entity arrays, the drawing-order list and the command buffer: after the count
 // has been raised to `count`, an array whose count leaves 1 when divided by 1000 is lengthened to count +
@@ -23,12 +25,25 @@
 inline size_t ChunkedLength(size_t count) {
   return (count + 999) / 1000 * 1000;
 }
+// As array.reserve(capacity), but the new storage asks for large pages before the entries move in: the arrays
+// of a large file are tens of megabytes, and their page faults were a third of its read (the 1,000,000-line
+// surface reads in about 140 ms with them, 225 ms without).
+template <typename T>
+inline void ReserveInLargePages(std::vector<T>& array, size_t capacity) {
+  std::vector<T> larger;
+  larger.reserve(capacity);
+  vokta::platform::PreferLargePages(larger.data(), capacity * sizeof(T));
+  larger.insert(larger.end(), std::make_move_iterator(array.begin()), std::make_move_iterator(array.end()));
+  array.swap(larger);
+}
 template <typename T>
 inline void GrowChunked(std::vector<T>& array, int32_t count, size_t room = 0) {
   if (count % 1000 != 1 && array.size() >= static_cast<size_t>(count)) return;
   const size_t length = ChunkedLength(static_cast<size_t>(count));
-  if (length > array.capacity() && room > 0)
-    array.reserve(ChunkedLength(static_cast<size_t>(count) + std::min(room, static_cast<size_t>(count))));
+  if (length > array.capacity() && room > 0) {
+    ReserveInLargePages(
+        array, ChunkedLength(static_cast<size_t>(count) + std::min(room, static_cast<size_t>(count))));
+  }
   array.resize(length);
 }
 

@@ -62,4 +62,10 @@ class TextLineReader {
 // need (the search's tables, the answer) comes on top of them. Nothing on other systems.
 void GiveBackLargeBlocks();
 
+// Asks the system to back the part of the block at `data`, `bytes` long, that spans whole large pages with
+// them: a block of tens of megabytes filled from start to end then takes a page fault per 2 MiB instead of
+// one per 4 KiB (on Linux, where large pages are given to blocks that ask). Best called before the block is
+// first written; nothing for a block too small, or on other systems.
+void PreferLargePages(void* data, size_t bytes);
+
 }  // namespace vokta::platform

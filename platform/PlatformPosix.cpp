@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <sys/mman.h>
 #include <sys/xattr.h>
 #endif
 #include <wctype.h>
@@ -579,6 +580,20 @@ void InstallInterruptAsEscape() {
 void GiveBackLargeBlocks() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, 1 << 20);  // also keeps the C library from raising the bound again
+#endif
+}
+
+void PreferLargePages(void* data, size_t bytes) {
+#ifdef __linux__
+  constexpr uintptr_t kLargePage = uintptr_t{1} << 21;
+  const auto start = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+  // Only advice: when the system has no large page to spare, the block takes small ones as before.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
 #endif
 }
 

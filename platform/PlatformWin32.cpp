@@ -561,4 +561,7 @@ void InstallInterruptAsEscape() {
 // The system's heap gives large blocks back by itself.
 void GiveBackLargeBlocks() {}
 
+// Large pages need a privilege that a tool does not hold.
+void PreferLargePages(void*, size_t) {}
+
 }  // namespace vokta::platform
