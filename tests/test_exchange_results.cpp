@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "TestSupport.h"
 #include "exchange/ExchangeResult.h"
 #include "exchange/JwwGaibu.h"
+#include "platform/LargeFiles.h"
 
 namespace {
 
@@ -47,6 +49,30 @@ TEST_F(ExchangeResults, AFileThatIsNoTransferFileIsReadButNeverAnswered) {
     EXPECT_TRUE(other.WriteTempFile(PathText(Path("new.txt"))));
     EXPECT_TRUE(other.WriteTempFile(PathText(Path("new.txt"))));  // an answer may replace an answer
     EXPECT_EQ(ReadBytes(file), bytes);
+  }
+}
+
+// A large file, read a line at a time from its bytes, is judged as a small one is: one line in fifty that
+// the host never writes is too many, one in two hundred is not.
+TEST_F(ExchangeResults, ALargeFileIsJudgedAsASmallOneIs) {
+  const auto large = [](int foreignEvery) {
+    std::string bytes = "lg0\r\nlc1\r\n";
+    for (int i = 0; bytes.size() < 2 * vokta::platform::TextLineReader::kByLineFrom; ++i)
+      bytes += i % foreignEvery == foreignEvery - 1 ? "some notes\r\n" : std::to_string(i) + " 0 1 1\r\n";
+    return bytes;
+  };
+  for (const auto& [foreignEvery, status] : {std::pair{50, vokta::TExchangeStatus::NotATransferFile},
+                                             std::pair{200, vokta::TExchangeStatus::Ok}}) {
+    const std::string bytes = large(foreignEvery);
+    const std::string file = Path("large.txt");
+    WriteBytes(file, bytes);
+    TJGdata jg;
+    EXPECT_EQ(jg.ReadTransferFile(PathText(file)).status, status) << foreignEvery;
+    EXPECT_GT(jg.EntLineN, 50000) << foreignEvery;
+    jg.S_Init();
+    jg.S_Line(0, 0, 10, 10);
+    EXPECT_EQ(jg.WriteTempFile(PathText(file)).status, status) << foreignEvery;
+    EXPECT_EQ(ReadBytes(file) == bytes, status != vokta::TExchangeStatus::Ok) << foreignEvery;
   }
 }
 

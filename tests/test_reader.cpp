@@ -17,6 +17,7 @@
 #include "exchange/JwwGaibu.h"
 #include "exchange/LineTokens.h"
 #include "exchange/ModelInternals.h"
+#include "platform/LargeFiles.h"
 #include "platform/Platform.h"
 #include "testing/ModelProbe.h"
 
@@ -744,6 +745,33 @@ TEST_F(Loading, OutOfMemoryEmptiesTheModelAndSaysSo) {
   EXPECT_TRUE(joined.RanOutOfMemory());
   EXPECT_EQ(joined.t_MemN, 0);
   EXPECT_TRUE(CommandLines(joined).empty());
+}
+
+// The same for a large file, read a line at a time while a second thread reads ahead: whichever thread runs
+// out, the read is whole and the file judged, or the model is at its defaults.
+TEST_F(Loading, OutOfMemoryInALargeReadEmptiesTheModelOrSparesIt) {
+  const std::string pair = "1 2 3 4\r\nx\r\n";
+  std::string bytes = "some notes\r\n";
+  int32_t lines = 0;
+  for (; bytes.size() < 2 * vokta::platform::TextLineReader::kByLineFrom; ++lines) bytes += pair;
+  const std::u16string path = Write(bytes);
+  long failures = 0;
+  for (long n = 0;; ++n) {
+    TJGdata jg;
+    FailAllocationAfter(n);
+    const vokta::TExchangeResult read = jg.ReadTransferFile(path);
+    StopFailingAllocations();
+    if (read.status == vokta::TExchangeStatus::OutOfMemory) {
+      ++failures;
+      EXPECT_TRUE(jg.RanOutOfMemory()) << n;
+      EXPECT_EQ(jg.EntN + jg.EntLineN, 0) << n;
+    } else {
+      EXPECT_EQ(read.status, vokta::TExchangeStatus::NotATransferFile) << n;
+      EXPECT_EQ(jg.EntLineN, lines) << n;
+    }
+    if (!g_allocationFailed) break;
+  }
+  EXPECT_GT(failures, 5);
 }
 
 // ---- the bundled samples ---------------------------------------------------------------------------------
