@@ -53,6 +53,7 @@ void TJGdataInternals::ReserveMem(TJGdata& jg, int32_t lines) {
 
 void TJGdataInternals::PutEncoded(TJGdata& jg, TEncodedSolids& solids) {
   std::string bytes = std::exchange(solids.bytes_, {});
+  solids.lastRun_ = bytes.size();
   const int32_t lines = std::exchange(solids.lines_, 0);
   if (jg.outOfMemory_) return;
   try {

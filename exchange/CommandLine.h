@@ -64,10 +64,18 @@ class BasicCommandLine {
   }
 
   // Each value as one field: a space before it unless it opens the line (a line entity has no keyword).
+  // The fields are laid out a few at a time in a local buffer and appended together: the fill formats
+  // millions of them.
   BasicCommandLine& Nums(std::initializer_list<double> values) {
-    for (double v : values) {
-      if (line_.size() > start_) line_.push_back(Char(' '));
-      AppendRealText(line_, v, separator_);
+    constexpr size_t kAtOnce = 8;
+    Char fields[kAtOnce * (1 + kRealTextMax)];
+    for (auto v = values.begin(); v != values.end();) {
+      Char* end = fields;
+      for (size_t n = 0; n < kAtOnce && v != values.end(); ++n, ++v) {
+        if (line_.size() > start_ || end != fields) *end++ = Char(' ');
+        end = PutRealText(end, *v, separator_);
+      }
+      line_.append(fields, static_cast<size_t>(end - fields));
     }
     return *this;
   }

@@ -30,6 +30,8 @@ class TEncodedSolids {
   void Put(std::initializer_list<double> corners) {
     if (failed_) return;
     try {
+      // A run starts with the room the last one took, so that it is not copied as it grows.
+      if (bytes_.empty()) bytes_.reserve(lastRun_);
       BasicCommandLine<char>(bytes_, "sl", separator_).Nums(corners);
       bytes_ += "\r\n";
       ++lines_;
@@ -41,6 +43,7 @@ class TEncodedSolids {
 
   std::string bytes_;
   int32_t lines_ = 0;
+  size_t lastRun_ = 0;   // the bytes of the run taken last
   bool failed_ = false;  // memory ran out: the lines are gone, and the answer goes when they join it
   char separator_ = static_cast<char>(vokta::platform::DecimalSeparator());
   friend struct TJGdataInternals;

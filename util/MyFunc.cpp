@@ -287,19 +287,31 @@ bool FindShortDecimal(double x, ShortDecimal& d) {
   return true;
 }
 
-// Lays out the decimal in fixed notation, from the last digit back.
+// Lays out the decimal in fixed notation, from the last digit back, two digits at a time where it can.
 template <typename Char>
 Char* PutShortDecimal(ShortDecimal d, Char separator, Char* p) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   const int integerDigits = std::max(d.count - d.scale, 1);
   Char* const end = p + integerDigits + (d.scale > 0 ? 1 + d.scale : 0);
   Char* q = end;
-  const auto putDigit = [&q, &d] {
-    *--q = static_cast<Char>('0' + d.digits % 10);
-    d.digits /= 10;
+  const auto putDigits = [&q, &d](int n) {
+    for (; n >= 2; n -= 2) {
+      const char* pair = kPairs + 2 * (d.digits % 100);
+      *--q = static_cast<Char>(pair[1]);
+      *--q = static_cast<Char>(pair[0]);
+      d.digits /= 100;
+    }
+    if (n == 1) {
+      *--q = static_cast<Char>('0' + d.digits % 10);
+      d.digits /= 10;
+    }
   };
-  for (int i = 0; i < d.scale; ++i) putDigit();
+  putDigits(d.scale);
   if (d.scale > 0) *--q = separator;
-  for (int i = 0; i < integerDigits; ++i) putDigit();
+  putDigits(integerDigits);
   return end;
 }
 
@@ -384,22 +396,18 @@ bool IsRealText(std::u16string_view s) {
 
 namespace {
 
-// AppendRealText for either width of text: the digits are the same bytes in both.
+// PutRealText for either width of text: the digits are the same bytes in both.
 template <typename Char>
-void AppendRealTextOf(std::basic_string<Char>& out, double x, Char separator) {
-  const auto appendAscii = [&out](std::string_view ascii) { out.append(ascii.begin(), ascii.end()); };
-  if (std::isnan(x)) return appendAscii("NAN");
-  if (std::isinf(x)) return appendAscii(x < 0 ? "-INF" : "INF");
-  if (x == 0.0) return out.push_back(Char('0'));
-  // The text is laid out in a local buffer and appended once: the writer formats millions of numbers.
-  Char text[32];
-  Char* p = text;
+Char* PutRealTextOf(Char* p, double x, Char separator) {
+  const auto putAscii = [&p](std::string_view ascii) {
+    for (const char c : ascii) *p++ = static_cast<Char>(c);
+    return p;
+  };
+  if (std::isnan(x)) return putAscii("NAN");
+  if (std::isinf(x)) return putAscii(x < 0 ? "-INF" : "INF");
+  if (x == 0.0) return putAscii("0");
   if (x < 0) *p++ = Char('-');
-  if (ShortDecimal d; FindShortDecimal(std::fabs(x), d)) {
-    p = PutShortDecimal(d, separator, p);
-    out.append(text, static_cast<size_t>(p - text));
-    return;
-  }
+  if (ShortDecimal d; FindShortDecimal(std::fabs(x), d)) return PutShortDecimal(d, separator, p);
   const Digits15 r = RoundTo15(std::fabs(x));
   const auto digit = [&r](int i) { return static_cast<Char>(r.digits[static_cast<size_t>(i)]); };
   const int e = r.exponent;
@@ -427,17 +435,23 @@ void AppendRealTextOf(std::basic_string<Char>& out, double x, Char separator) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, e - 1);
     for (const char* c = buffer; c != result.ptr; ++c) *p++ = static_cast<Char>(*c);
   }
-  out.append(text, static_cast<size_t>(p - text));
+  return p;
 }
 
 }  // namespace
 
-void AppendRealText(std::u16string& out, double x, char16_t separator) {
-  AppendRealTextOf(out, x, separator);
+char16_t* PutRealText(char16_t* out, double x, char16_t separator) {
+  return PutRealTextOf(out, x, separator);
 }
 
-void AppendRealText(std::string& out, double x, char separator) {
-  AppendRealTextOf(out, x, separator);
+char* PutRealText(char* out, double x, char separator) {
+  return PutRealTextOf(out, x, separator);
+}
+
+void AppendRealText(std::u16string& out, double x, char16_t separator) {
+  // The text is laid out in a local buffer and appended once: the writer formats millions of numbers.
+  char16_t text[kRealTextMax];
+  out.append(text, static_cast<size_t>(PutRealText(text, x, separator) - text));
 }
 
 std::u16string RealToText(double x, char16_t separator) {

@@ -43,10 +43,13 @@ bool IsRealText(std::u16string_view text);
 std::u16string RealToText(double value);
 // The same layout with an explicit separator (the writer and tests use it directly).
 std::u16string RealToText(double value, char16_t separator);
-// Appends RealToText(value, separator) to `out` without a temporary text: the writer's hot path.
+// Appends RealToText(value, separator) to `out` without a temporary text.
 void AppendRealText(std::u16string& out, double value, char16_t separator);
-// The same as ASCII bytes, for answer lines that are formatted straight into the file's bytes.
-void AppendRealText(std::string& out, double value, char separator);
+// Writes the same text at `out`, which has room for kRealTextMax code units, and returns its end: the
+// writer's hot path, in UTF-16 or as ASCII bytes (for answer lines formatted straight into the file's bytes).
+inline constexpr size_t kRealTextMax = 32;
+char16_t* PutRealText(char16_t* out, double value, char16_t separator);
+char* PutRealText(char* out, double value, char separator);
 
 void SwapValues(double& a, double& b);                             // exchanges the two values
 double PointDistance(double x1, double y1, double x2, double y2);  // the Euclidean distance
