@@ -28,7 +28,8 @@
 //   Cells.h          the grid cells that points are filed by, keyed hashes of them, buckets
 //   ReadAhead.h      loading what a batch of work will read while the batch before it runs
 //   LineRoles.h      copies of a line, and the sides of the loop each line is tried as
-//   LineIndex.h      the lines by the cells of their end points
+//   SpatialOrder.h   places for the lines' sides along a space-filling curve, neighbours near each other
+//   LineIndex.h      the lines by the cells of their end points, their sides kept once in spatial order
 //   TriangleIndex.h  the stored triangles by the cells of their corners: the duplicate test
 //   Closers.h        the third sides that can close the pairs of one first side
 //   Finder.h         steps one to four for a run of first sides

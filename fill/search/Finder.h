@@ -78,13 +78,21 @@ class TFinder {
     esc_ = &esc;
     drain_ = &drain;
     // With an index far larger than the caches, first sides are taken in batches of kLag lines, and the
-    // bucket bounds of a batch are read two batches ahead, its first entries (which the bounds locate) one.
+    // bucket bounds of a batch are read three batches ahead, its first entries (which the bounds locate) two
+    // and their sides (which the entries locate) one.
     const auto warm = [&](int32_t first, int32_t end) {
       if (!warm_) return;
-      WarmEntries(first, end);
-      WarmBounds(end, BatchEnd(end, to, kLag));
+      WarmCorners(first, end, &TLineIndex::WarmSides);
+      const int32_t next = BatchEnd(end, to, kLag);
+      WarmCorners(end, next, &TLineIndex::WarmEntries);
+      WarmBounds(next, BatchEnd(next, to, kLag));
     };
-    if (warm_) WarmBounds(from, BatchEnd(from, to, kLag));
+    if (warm_) {
+      const int32_t next = BatchEnd(from, to, kLag);
+      WarmBounds(from, next);
+      WarmCorners(from, next, &TLineIndex::WarmEntries);
+      WarmBounds(next, BatchEnd(next, to, kLag));
+    }
     return InBatches(from, to, kLag, warm, [&](int32_t first, int32_t end) {
       for (int32_t d = first; d < end; ++d) {
         if (esc.Pressed()) return false;
@@ -182,7 +190,8 @@ class TFinder {
     out_->push_back(TClosure{{*c[0], *c[1], *c[2]}});
   }
 
-  // Reading ahead: first the bucket bounds of the end points of first side i, later their first entries.
+  // Reading ahead: first the bucket bounds of the end points of first side i, later their first entries and
+  // their sides.
   // The corners are kept for FindClosures.
   void WarmBounds(int32_t first, int32_t end) {
     for (int32_t i = first; i < end; ++i) {
@@ -202,11 +211,11 @@ class TFinder {
     }
   }
 
-  void WarmEntries(int32_t first, int32_t end) const {
+  void WarmCorners(int32_t first, int32_t end, void (TLineIndex::*warm)(const TCorner&) const) const {
     for (int32_t i = first; i < end; ++i) {
       const TAhead& ahead = ahead_[i % kAheadRing];
       if (ahead.line != i) continue;
-      for (const TCorner& c : ahead.corner) index_.WarmEntries(c);
+      for (const TCorner& c : ahead.corner) (index_.*warm)(c);
     }
   }
 

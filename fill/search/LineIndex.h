@@ -15,6 +15,7 @@
 #include "fill/search/LineRoles.h"
 #include "fill/search/Lines.h"
 #include "fill/search/ReadAhead.h"
+#include "fill/search/SpatialOrder.h"
 
 namespace search {
 
@@ -46,10 +47,10 @@ class TBounds {
 };
 
 // The lines tried as second or third sides, each filed once in every bucket of a cell that a match of one of
-// its end points can lie in. An entry keeps a copy of its line's normalised side, so that a bucket is read in
-// one sweep, and its line number in a parallel array, which leaves the sides 32 bytes each and the bucket
-// fewer cache lines long; within a bucket the entries run in ascending line order. Every filed line is a
-// third side; one that is not a second side is filed as the complement of its number.
+// its end points can lie in. Within a bucket the entries run in ascending line order. An entry keeps its
+// line's number and the place of a copy of its normalised side: one copy per line, not per entry, the copies
+// in spatial order (TSpatialOrder), so that the sides read for one first side lie near each other. Every
+// filed line is a third side; one that is not a second side is filed as the complement of its number.
 class TLineIndex {
  public:
   struct TRange {
@@ -101,19 +102,19 @@ class TLineIndex {
 
   size_t BucketOf(uint64_t hash) const { return buckets_.Of(hash); }
 
-  // Reads the bounds of the bucket where c is looked up, and then (once they are at hand) its first entries,
-  // ahead of Near.
+  // Reads the bounds of the bucket where c is looked up, then (once they are at hand) its first entries, and
+  // then (once those are) their sides, ahead of Near.
   void WarmBounds(const TCorner& c) const {
     if (!c.finite) return;
     start_.Visit([b = buckets_.Of(c.home)](const auto& start) { Touch(start[b]); });
   }
   void WarmEntries(const TCorner& c) const {
-    if (!c.finite) return;
-    const size_t b = buckets_.Of(c.home);
-    const size_t first = start_.At(b);
-    const size_t end = std::min(start_.At(b + 1), first + kWarmSides);
-    if (first < end) Touch(line_[first]);
-    for (size_t at = first; at < end; at += 2) Touch(side_[at]);
+    const TRange r = Warmed(c);
+    if (r.begin < r.end) Touch(entry_[r.begin]);
+  }
+  void WarmSides(const TCorner& c) const {
+    const TRange r = Warmed(c);
+    for (size_t at = r.begin; at < r.end; ++at) Touch(side_[entry_[at].side]);
   }
 
   // Calls f(line, side) for each second side of the range, in ascending order, while f returns true; false
@@ -125,7 +126,8 @@ class TLineIndex {
       const size_t end = std::min(r.end, at + kPollEvery);
       if (esc.Pressed(static_cast<int64_t>(end - at))) return false;
       for (; at < end; ++at) {
-        if (line_[at] >= 0 && !f(line_[at], side_[at])) return false;
+        const TEntry e = entry_[at];
+        if (e.line >= 0 && !f(e.line, side_[e.side])) return false;
       }
     }
     return true;
@@ -134,25 +136,38 @@ class TLineIndex {
   // Appends each second side of the range to `seconds`, in ascending order.
   void AppendSeconds(TRange r, std::vector<std::pair<int32_t, const TSide*>>& seconds) const {
     for (size_t at = r.begin; at < r.end; ++at) {
-      if (line_[at] >= 0) seconds.emplace_back(line_[at], &side_[at]);
+      const TEntry e = entry_[at];
+      if (e.line >= 0) seconds.emplace_back(e.line, &side_[e.side]);
     }
   }
 
   // Calls f(line, side) for each line of the range (all are third sides), in ascending order.
   template <class F>
   void ForEachThird(TRange r, F&& f) const {
-    for (size_t at = r.begin; at < r.end; ++at) f(line_[at] >= 0 ? line_[at] : ~line_[at], side_[at]);
+    for (size_t at = r.begin; at < r.end; ++at) {
+      const TEntry e = entry_[at];
+      f(e.line >= 0 ? e.line : ~e.line, side_[e.side]);
+    }
   }
 
  private:
-  // The sides of a bucket read ahead: two to a cache line.
+  // The entries of a bucket whose sides are read ahead.
   static constexpr size_t kWarmSides = 8;
+
+  TRange Warmed(const TCorner& c) const {
+    const TRange r = Near(c);
+    return {r.begin, std::min(r.end, r.begin + kWarmSides)};
+  }
   // Entries read between two questions for Esc.
   static constexpr size_t kPollEvery = 1024;
 
   struct TFiling {
     uint32_t bucket;
     int32_t line;
+  };
+  struct TEntry {
+    int32_t line;   // the complement when not a second side
+    uint32_t side;  // its place in side_
   };
 
   // Every third side is filed; one that is not a second side is filed as the complement of its number.
@@ -171,9 +186,13 @@ class TLineIndex {
       return true;
     });
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    // Left unset: every entry is written below.
-    side_.reset(new TSide[start.back()]);
-    line_.reset(new int32_t[start.back()]);
+    // Left unset: every entry and side is written below.
+    entry_.reset(new TEntry[start.back()]);
+    const TSpatialOrder place(lines, [&](int32_t i) { return lines.Eligible(i) && Filed(i); });
+    side_.reset(new TSide[place.Count()]);
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      if (lines.Eligible(i) && Filed(i)) side_[place.Of(i)] = lines.Side(i);
+    }
     // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
     // starts.
     return byHalves([&](size_t from, size_t to, TEscWatch& esc) {
@@ -181,9 +200,7 @@ class TLineIndex {
         if (esc.Pressed()) return false;
         const int32_t line = filing[f].line;
         if (filing[f].bucket < from || filing[f].bucket >= to) continue;
-        const Bound at = --start[filing[f].bucket];
-        line_[at] = EntryOf(line);
-        side_[at] = lines.Side(line);
+        entry_[--start[filing[f].bucket]] = {EntryOf(line), place.Of(line)};
       }
       return true;
     });
@@ -216,8 +233,8 @@ class TLineIndex {
   TBuckets buckets_;
   uint64_t wideBoundsFrom_;
   TBounds start_;
+  std::unique_ptr<TEntry[]> entry_;
   std::unique_ptr<TSide[]> side_;
-  std::unique_ptr<int32_t[]> line_;
 };
 
 }  // namespace search
