@@ -1,9 +1,12 @@
 // The triangle search on triangulated surfaces of about 3,000, 30,000, 300,000 and 1,000,000 lines (random
 // line order and direction, a few lines twice). Figures, all measured in this run:
 //   BM_Literal/<lines>  the plain triple loop (the reference; 3,000 and 30,000 lines only)
-//   BM_Fast/<lines>     the search; counters (times are processor times of this process):
+//   BM_Fast/<lines>/<kind>  the search on the jittered grid (kind 0) or on the Delaunay triangulation of
+//   random
+//                       points (kind 1, as surveys give); counters (times are processor times of this
+//                       process):
 //     x_literal         plain loop time / search time at the same size
-//     x_previous        search time / search time at the previous size (300,000 -> 1,000,000: the growth)
+//     x_previous        search time / search time at the previous size of the same kind (the growth)
 //     extra_B_line      peak memory allocated during the search beyond what was allocated before, per line
 //     index_B_line      the same with the result's array reserved beforehand: the search's own memory
 //     faults            page faults of the first search at that size (fresh memory touched, as in a process
@@ -26,6 +29,7 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <utility>
 #include <vector>
 #if defined(__unix__)
 #include <sys/resource.h>
@@ -34,6 +38,7 @@
 #include "fill/TriangleSearch.h"
 #include "platform/Platform.h"
 #include "platform/TestHooks.h"
+#include "testing/DelaunayGen.h"
 #include "testing/LiteralSearch.h"
 #include "testing/SurfaceGen.h"
 
@@ -92,15 +97,22 @@ double CpuSecondsSince(std::clock_t start) {
   return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-const TJGdata& Surface(int32_t lines) {
-  static std::map<int32_t, TJGdata> surfaces;
-  auto [at, added] = surfaces.try_emplace(lines);
-  if (added) surface::Make(at->second, lines, lines / 500, 20240611 + lines);
+enum TKind : int64_t { kGrid = 0, kDelaunay = 1 };
+
+const TJGdata& Surface(int32_t lines, int64_t kind = kGrid) {
+  static std::map<std::pair<int64_t, int32_t>, TJGdata> surfaces;
+  auto [at, added] = surfaces.try_emplace({kind, lines});
+  if (!added) return at->second;
+  if (kind == kGrid) {
+    surface::Make(at->second, lines, lines / 500, 20240611 + lines);
+  } else {
+    delaunay::Make(at->second, lines, 20240611 + lines);
+  }
   return at->second;
 }
 
 std::map<int32_t, double> g_literalSeconds;
-std::map<int32_t, double> g_fastSeconds;
+std::map<std::pair<int64_t, int32_t>, double> g_fastSeconds;  // by kind and lines
 
 // Times one run of the plain loop over jg, which stores pn triangles.
 double LiteralSeconds(const TJGdata& jg, int32_t& pn) {
@@ -144,7 +156,8 @@ double PeakExtraBytes(F&& run) {
 
 void BM_Fast(benchmark::State& state) {
   const int32_t lines = static_cast<int32_t>(state.range(0));
-  const TJGdata& jg = Surface(lines);
+  const int64_t kind = state.range(1);
+  const TJGdata& jg = Surface(lines, kind);
   double seconds = 0, extra = 0, faults = -1;
   size_t found = 0;
   for (auto _ : state) {
@@ -169,14 +182,15 @@ void BM_Fast(benchmark::State& state) {
   const double index = PeakExtraBytes([&] { FindTrianglesIn(jg, pn, pz); });
 
   const double perRun = seconds / static_cast<double>(state.iterations());
-  g_fastSeconds[jg.EntLineN] = perRun;
+  g_fastSeconds[{kind, jg.EntLineN}] = perRun;
   state.counters["extra_B_line"] = extra / jg.EntLineN;
   state.counters["cpu_s"] = perRun;
   state.counters["index_B_line"] = index / jg.EntLineN;
-  if (g_literalSeconds.contains(jg.EntLineN))
+  if (kind == kGrid && g_literalSeconds.contains(jg.EntLineN))
     state.counters["x_literal"] = g_literalSeconds[jg.EntLineN] / perRun;
-  const auto previous = g_fastSeconds.find(jg.EntLineN);
-  if (previous != g_fastSeconds.begin()) state.counters["x_previous"] = perRun / std::prev(previous)->second;
+  const auto previous = g_fastSeconds.find({kind, jg.EntLineN});
+  if (previous != g_fastSeconds.begin() && std::prev(previous)->first.first == kind)
+    state.counters["x_previous"] = perRun / std::prev(previous)->second;
 }
 
 // Times one search of jg, the result's array reserved beforehand.
@@ -197,7 +211,8 @@ void BM_Twice(benchmark::State& state) {
   for (auto _ : state) seconds += FastSeconds(at->second);
   const double perRun = seconds / static_cast<double>(state.iterations());
   const int32_t single = Surface(lines).EntLineN;
-  if (g_fastSeconds.contains(single)) state.counters["x_single"] = perRun / g_fastSeconds[single];
+  if (g_fastSeconds.contains({kGrid, single}))
+    state.counters["x_single"] = perRun / g_fastSeconds[{kGrid, single}];
 }
 
 // ---- hostile drawings -------------------------------------------------------------------------------------
@@ -317,7 +332,9 @@ void BM_EscLatency(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Literal)->Arg(3'000)->Arg(30'000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fast)->Arg(3'000)->Arg(30'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fast)
+    ->ArgsProduct({{3'000, 30'000, 300'000, 1'000'000}, {kGrid, kDelaunay}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Twice)->Arg(30'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileLiteral)
     ->DenseRange(0, std::size(kHostile) - 1)

@@ -29,6 +29,7 @@
 #include "fill/search/Thresholds.h"
 #include "platform/Platform.h"
 #include "platform/TestHooks.h"
+#include "testing/DelaunayGen.h"
 #include "testing/LiteralSearch.h"
 #include "testing/SurfaceGen.h"
 
@@ -500,6 +501,12 @@ const TDense kDense[] = {
     {"spokes from one cell, their own points in another",
      [] { return surface::SpokesAndRims(120, surface::kHubs | surface::kOwnPoints); }, false},
     {"every end point within the tolerance of one", [] { return surface::Coinciding(120, 7); }, false},
+    {"Delaunay triangulation of random points",
+     [] {
+       TJGdata jg;
+       delaunay::Make(jg, 3000, 5);
+       return jg;
+     }},
 };
 
 class DenseModels : public ::testing::TestWithParam<std::tuple<TDense, TPath>> {};
