@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process cost of `vokta-cli fill` on triangulated surfaces of 30,000, 300,000 and 1,000,000 line
-# entities and on the 300,000-line surface with every line drawn twice (once reversed), each as a ratio to
-# reading the same bytes with `wc -l` and with `cat > /dev/null` in the same run, with the peak memory of each
-# (GNU time). Every program runs three times after a warm-up read; the best run counts. The wall times
+# entities, on the 300,000-line surface with every line drawn twice (once reversed) and on the Delaunay
+# triangulation of random points with as many lines as the largest (written by make_tin, built beside the
+# command; skipped when it is not there), each as a ratio to reading the same bytes with `wc -l` and with
+# `cat > /dev/null` in the same run, with the peak memory of each (GNU time). Every program runs three times after a warm-up read; the best run counts. The wall times
 # include starting a process, which is part of what the host waits for; the processor times (resolution
 # 0.01 s) are shown beside them. Then the growth from 300,000 to 1,000,000 lines, the doubled surface against
 # the single one and, when perf is installed, the share of each phase of the largest fill (sampled with call
@@ -91,5 +92,12 @@ if ((${#sizes[@]} > 1)); then
       printf "growth %d -> %d lines: %s wall, %s cpu (linear %.2fx)\n", from, to, ratio(b, a), ratio(cb, ca), to / from
       printf "doubled / single %d lines: %s wall, %s cpu\n", from, ratio(d, a), ratio(cd, ca)
     }'
+fi
+tin=$(dirname "$cli")/../bench/make_tin
+if [[ -x $tin ]]; then
+  "$tin" "${sizes[-1]}" "$work/delaunay.txt"
+  bench_input "${sizes[-1]} Delaunay" "$work/delaunay.txt"
+  awk -v a="${fill_times[${sizes[-1]}]}" -v b="${fill_times[${sizes[-1]} Delaunay]}" -v n="${sizes[-1]}" \
+    'BEGIN { printf "Delaunay / grid %d lines: %.2fx wall\n", n, b / a }'
 fi
 phases "$work/${sizes[-1]}.txt" "${sizes[-1]}-line"
