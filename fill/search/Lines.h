@@ -13,8 +13,9 @@
 
 namespace search {
 
-// A line's end points in normalised coordinates.
-struct TSide {
+// A line's end points in normalised coordinates. Aligned to its size, so that no side in an array of them
+// spans two cache lines.
+struct alignas(32) TSide {
   double x1, y1, x2, y2;
   T1pField Start() const { return {x1, y1, 0}; }
   T1pField End() const { return {x2, y2, 0}; }
