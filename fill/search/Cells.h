@@ -69,32 +69,36 @@ class TCells {
 };
 
 // A point with its cells: its own, where it is looked up, and every cell a match of it can lie in, where it
-// is filed. Worked out once for each point the search looks at.
+// is filed. Worked out once for each point the search looks at. The cells a match can lie in span at most
+// three on each axis (CellOf), so their number is kept in a byte; that leaves a found triangle's corners 168
+// bytes instead of 216, which the triangles waiting for their duplicate test are held and copied in.
 struct TCorner {
   T1pField p;
-  bool finite = false;
   uint64_t home = 0;  // hash of its own cell
-  int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+  int64_t x0 = 0, y0 = 0;
+  uint8_t xs = 0, ys = 0;  // the cells a match can lie in: x0 .. x0 + xs by y0 .. y0 + ys
+  bool finite = false;
 
   TCorner() = default;
   TCorner(const T1pField& point, const TCells& cells) : p(point), finite(IsFinite(point)) {
     if (!finite) return;
     x0 = CellOf(p.x - kReach);
-    x1 = CellOf(p.x + kReach);
     y0 = CellOf(p.y - kReach);
-    y1 = CellOf(p.y + kReach);
-    home = cells.Hash(x0 == x1 ? x0 : CellOf(p.x), y0 == y1 ? y0 : CellOf(p.y));
+    xs = static_cast<uint8_t>(CellOf(p.x + kReach) - x0);
+    ys = static_cast<uint8_t>(CellOf(p.y + kReach) - y0);
+    home = cells.Hash(xs == 0 ? x0 : CellOf(p.x), ys == 0 ? y0 : CellOf(p.y));
   }
 
   // Whether matches can only lie in the point's own cell: the usual case.
-  bool Single() const { return finite && x0 == x1 && y0 == y1; }
+  bool Single() const { return finite && xs == 0 && ys == 0; }
 
   // Calls f with the hash of every cell a match can lie in (none when not finite) until f returns true.
   template <class F>
   bool AnyReach(const TCells& cells, F&& f) const {
     if (Single()) return f(home);
-    for (int64_t cx = x0; cx <= x1; ++cx) {
-      for (int64_t cy = y0; cy <= y1; ++cy) {
+    if (!finite) return false;
+    for (int64_t cx = x0; cx <= x0 + xs; ++cx) {
+      for (int64_t cy = y0; cy <= y0 + ys; ++cy) {
         if (f(cells.Hash(cx, cy))) return true;
       }
     }
