@@ -108,6 +108,7 @@ class TSearch {
     }
     TBlocks blocks(n, thresholds_.linesPerBlock, threads);
     const size_t full = std::max<size_t>(WaitingAtMost(n, thresholds_) / blocks.Slots(), 1);
+    blocks.Reserve(full);
     return blocks.Run(
         threads, escHeld_, [&] { return TFinder(lines_, cells_, index_, warm_, full); },
         [this](const std::vector<TClosure>& found, bool blockDone, TEscWatch& esc) {

@@ -39,6 +39,14 @@ class TBlocks {
 
   size_t Slots() const { return slot_.size(); }
 
+  // Gives every slot room for `closures` found triangles at once, on the calling thread. Grown by the
+  // threads that find into them, the slots' arrays took memory of those threads' own heaps, beside the room
+  // that building the index left free on the calling thread's: the 1,000,000-line fill, on 15 threads,
+  // peaked 1.1 MiB higher (180.1 instead of 179.0 MiB).
+  void Reserve(size_t closures) {
+    for (TSlot& slot : slot_) slot.closures.reserve(closures);
+  }
+
   // Finds every block on `threads` threads (the caller one of them), each with a finder of its own made by
   // newFinder(), and runs settle(closures, blockDone, esc) for each in order on the calling thread (a block
   // found in parts part after part, blockDone only with its last); false when Esc was held or settle said
