@@ -25,11 +25,11 @@ inline uint32_t Morton(uint32_t x, uint32_t y) {
   return spread(x) | (spread(y) << 1);
 }
 
-// The lines chosen by `placed` are given places 0 .. count - 1 by the cell of their middle (of their one
-// finite end point, if only one is) in a grid of about one cell for every eight lines over the box of those
+// The lines chosen by `placed` are given places 0 .. count - 1 by the cell of their start point (their end
+// point when the start is not finite) in a grid of about one cell for every eight lines over the box of those
 // points, the cells taken along a Morton curve; within a cell the lines keep their order. Where lines meet,
-// their middles lie within half a side of the point, so the lines the search reads for one point, and for
-// the corners of one triangle, mostly share pages and cache lines. Only speed depends on the places.
+// their starts lie within a side's length of each other, so the lines the search reads for one point, and
+// for the corners of one triangle, mostly share pages and cache lines. Only speed depends on the places.
 class TSpatialOrder {
  public:
   template <class Placed>
@@ -55,11 +55,7 @@ class TSpatialOrder {
   uint32_t Of(int32_t line) const { return place_[line]; }
 
  private:
-  static T1pField Anchor(const TSide& s) {
-    if (!IsFinite(s.Start())) return s.End();
-    if (!IsFinite(s.End())) return s.Start();
-    return {s.x1 / 2 + s.x2 / 2, s.y1 / 2 + s.y2 / 2, 0};
-  }
+  static T1pField Anchor(const TSide& s) { return IsFinite(s.Start()) ? s.Start() : s.End(); }
 
   template <class Placed>
   void Box(const TLineView& lines, Placed& placed) {
