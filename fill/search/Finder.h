@@ -171,8 +171,8 @@ class TFinder {
   // three corners, turned to the same order since the turn is computed alike from any corner. Once it was
   // tested, a stored triangle equals it: the one stored then, or the one the test found. That triangle's
   // first corner is the same point as one corner only, and the comparison goes on from there in the same
-  // order, so it equals this rotation of the candidate as well. Without this test the 1,000,000-line fill
-  // took 1.19 times the wall time, the doubled one 1.45.
+  // order, so it equals this rotation of the candidate as well. Without this test the search of the
+  // 1,000,000-line grid took 1.78 times the wall time, the doubled grid 2.10, the Delaunay surface 1.56.
   bool MetBefore(int32_t i, int32_t j, const TSide& a, const TSide& b, int end3) const {
     const T1pField p1 = a.Start(), p2 = a.End(), p3 = end3 == 0 ? b.Start() : b.End();
     return SameBits(end3 == 0 ? b.End() : b.Start(), p2) && Clear(p1, p2, p3) &&

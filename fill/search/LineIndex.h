@@ -63,9 +63,10 @@ class TLineIndex {
       : cells_(cells), roles_(cells), buckets_(lines), wideBoundsFrom_(wideBoundsFrom) {}
 
   // False when Esc was held. On a large model (`together`) the entries are written on two threads, each
-  // filling half of the buckets: on one thread, the 1,000,000-line fill took 1.09 times the wall time, the
-  // doubled one 1.18. The roles and the buckets are worked out one after the other: side by side,
-  // on two threads, each of them took up to twice as long, and together longer than in turn.
+  // filling half of the buckets: on one thread, the search of the 1,000,000-line grid took 1.17 times the
+  // wall time, the doubled grid 1.08, the Delaunay surface 1.10. The roles and the buckets are worked out one
+  // after the other: side by side, on two threads, each of them took up to twice as long, and together longer
+  // than in turn.
   bool Build(const TLineView& lines, bool together, std::atomic<bool>& escHeld, TEscWatch& esc) {
     if (!roles_.Assign(lines, esc)) return false;
     // Two per line, and a few more for the points near a cell's edge, filed twice. Kept only while the
