@@ -108,7 +108,11 @@ class TSearch {
     }
     TBlocks blocks(n, thresholds_.linesPerBlock, threads);
     const size_t full = std::max<size_t>(WaitingAtMost(n, thresholds_) / blocks.Slots(), 1);
-    blocks.Reserve(full);
+    // On a large model, as much as a block of a surface closes; the few blocks that close more grow their
+    // slots. On a small one, reserving took more time (the room given back and taken again by every search)
+    // than it saved memory.
+    if (warm_)
+      blocks.Reserve(std::min(full, 2 * static_cast<size_t>(std::max(thresholds_.linesPerBlock, 1))));
     return blocks.Run(
         threads, escHeld_, [&] { return TFinder(lines_, cells_, index_, warm_, full); },
         [this](const std::vector<TClosure>& found, bool blockDone, TEscWatch& esc) {
