@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fill/search/Cells.h"
 #include "fill/search/Lines.h"
 
 namespace search {
@@ -39,8 +40,12 @@ class TSpatialOrder {
     Box(lines, placed);
     const int bits = std::clamp(static_cast<int>(std::bit_width(count_ / 8)) / 2, 1, 16);
     const double cells = std::ldexp(1.0, bits);
-    sx_ = width_ > 0 ? cells / width_ : 0;
-    sy_ = height_ > 0 ? cells / height_ : 0;
+    // No finer than the index's cells: the lines of a crowded cell keep their order, so that reading its
+    // bucket, entry after entry, reads their sides one after the other. Finer, the search of 20,000 lines
+    // whose end points all lie within the tolerance of one took 1.9 times as long as with a copy of the sides
+    // in every entry; now 1.1 times.
+    sx_ = width_ > 0 ? std::min(cells / width_, kCellsPerUnit) : 0;
+    sy_ = height_ > 0 ? std::min(cells / height_, kCellsPerUnit) : 0;
     std::vector<uint32_t> first(size_t{1} << (2 * bits), 0);  // then the next place in each cell
     for (int32_t i = 0; i < lines.Count(); ++i) {
       if (placed(i)) ++first[place_[i] = Key(Anchor(lines.Side(i)), bits)];
