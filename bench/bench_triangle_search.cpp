@@ -49,20 +49,22 @@ std::atomic<int64_t> g_live{0};
 std::atomic<int64_t> g_peak{0};
 constexpr size_t kHeader = alignof(std::max_align_t);
 
-void* Allocate(size_t n) {
-  auto* block = static_cast<char*>(std::malloc(n + kHeader));
+// The size sits in a header as long as the alignment asked for, so that the block keeps that alignment.
+void* Allocate(size_t n, size_t align = kHeader) {
+  const size_t header = std::max(align, kHeader);
+  auto* block = static_cast<char*>(std::aligned_alloc(header, (n + 2 * header - 1) / header * header));
   if (block == nullptr) throw std::bad_alloc();
   *reinterpret_cast<size_t*>(block) = n;
   const int64_t live = g_live += static_cast<int64_t>(n);
   int64_t peak = g_peak.load();
   while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
   }
-  return block + kHeader;
+  return block + header;
 }
 
-void Release(void* p) {
+void Release(void* p, size_t align = kHeader) {
   if (p == nullptr) return;
-  char* block = static_cast<char*>(p) - kHeader;
+  char* block = static_cast<char*>(p) - std::max(align, kHeader);
   g_live -= static_cast<int64_t>(*reinterpret_cast<size_t*>(block));
   std::free(block);
 }
@@ -85,6 +87,25 @@ void operator delete(void* p, size_t) noexcept {
 }
 void operator delete[](void* p, size_t) noexcept {
   Release(p);
+}
+// The index's sides are aligned to their size.
+void* operator new(size_t n, std::align_val_t a) {
+  return Allocate(n, static_cast<size_t>(a));
+}
+void* operator new[](size_t n, std::align_val_t a) {
+  return Allocate(n, static_cast<size_t>(a));
+}
+void operator delete(void* p, std::align_val_t a) noexcept {
+  Release(p, static_cast<size_t>(a));
+}
+void operator delete[](void* p, std::align_val_t a) noexcept {
+  Release(p, static_cast<size_t>(a));
+}
+void operator delete(void* p, size_t, std::align_val_t a) noexcept {
+  Release(p, static_cast<size_t>(a));
+}
+void operator delete[](void* p, size_t, std::align_val_t a) noexcept {
+  Release(p, static_cast<size_t>(a));
 }
 
 namespace {
