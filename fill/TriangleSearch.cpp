@@ -100,7 +100,10 @@ class TSearch {
     // unused is never touched, and costs no memory but addresses).
     const size_t expected = index_.DistinctLines() * 2 / 3 + static_cast<size_t>(pn_);
     found_.Reserve(expected);
-    pz_.reserve(std::max(pz_.size(), expected + 100));
+    // The Delaunay surface of random points holds a few more (every point with three neighbours adds the
+    // triangle around it): outgrowing the room by a fraction of a percent, its array was copied into one
+    // twice as large, and its 1,000,000-line fill peaked at 226 instead of 180 MiB.
+    pz_.reserve(std::max(pz_.size(), expected + index_.DistinctLines() / 16 + 100));
     for (int32_t t = 0; t < pn_; ++t) {
       if (esc_.Pressed()) return false;
       const TCorner c1(pz_[t].p1, cells_), c2(pz_[t].p2, cells_), c3(pz_[t].p3, cells_);
