@@ -58,18 +58,18 @@ phases() {
   echo "== phases of the $2 fill (share of the process's samples)"
   perf report -i "$work/perf.data" --children --stdio -g none --percent-limit 0 2>/dev/null | awk '
     { share = $1; sub(/%/, "", share) }
-    / platform::ReadFileBytes$/ { load = share }
-    / TJGdata::OpenTempFile$/ { open = share }
+    /platform::ReadFileBytes$/ { load = share }
+    / TJGdata::ReadTransferFile$/ { open = share }
     / SearchForFill$/ { search = share }
     / QueueFillAnswer$/ { queue = share }
-    / WriteAnswer$/ { save = share }
+    / TJGdata::WriteTempFile$/ { save = share }
     END {
       printf "%-34s %6.1f %%\n", "read the file and the old answer", load
       printf "%-34s %6.1f %%\n", "decode and parse its lines", open - load
       printf "%-34s %6.1f %%\n", "search", search
       printf "%-34s %6.1f %%\n", "queue the answer", queue
       printf "%-34s %6.1f %%\n", "encode and save the answer", save
-      printf "%-34s %6.1f %%\n", "start, exit and the rest", 100 - open - search - queue - save
+      printf "%-34s %6.1f %%\n", "the worker threads, start and exit", 100 - open - search - queue - save
     }'
   rm -f "$work/perf.data"
 }
