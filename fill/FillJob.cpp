@@ -1,5 +1,6 @@
 #include "fill/FillJob.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "exchange/EncodedSolids.h"
@@ -13,10 +14,16 @@ namespace {
 constexpr char16_t kSelectTriangles[] = u"三角形を選択して下さい。";
 constexpr char16_t kInterrupted[] = u"[ESC]キーを押しましたので中断します。";
 
-// The solids are formatted a round of this many at a time, straight into the answer's bytes; on two threads
-// for a long answer, the calling thread taking the first half of a round and a second thread the other.
-// Progress is told a round at a time.
-constexpr int32_t kSolidsPerRound = 1 << 13;
+// The solids are formatted straight into the answer's bytes, a round at a time: on a large answer, a slice of
+// this many on each thread the machine runs at once, the calling thread taking the first. Only one round's
+// lines are held apart before they join the answer; progress is told a round at a time.
+constexpr int32_t kSolidsPerSlice = 1 << 12;
+
+// How many slices a round of the pn solids has: one for every thread, but none without kSolidsPerSlice.
+int SlicesFor(int32_t pn) {
+  const auto threads = static_cast<int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
+  return static_cast<int>(std::clamp(pn / kSolidsPerSlice, 1, std::min(threads, 64)));
+}
 
 // The solids from .. to - 1, their coordinates multiplied by s, to `out`: the model (its S_Solid3 and
 // S_Solid4) or a TEncodedSolids.
@@ -48,28 +55,20 @@ void SendAllSolids(TJGdata& jg, const std::vector<Solid>& pz, int32_t pn, double
   // the command buffer, which is made room for at once (the solids, and the line or two after them).
   const bool asBytes = TEncodedSolids::Possible();
   if (!asBytes) TJGdataInternals::ReserveMem(jg, pn + 2);
-  const bool together = asBytes && pn >= 2 * kSolidsPerRound && std::thread::hardware_concurrency() >= 2;
-  TEncodedSolids first, second;
-  for (int32_t from = 0; from < pn; from += kSolidsPerRound) {
+  const int slices = asBytes ? SlicesFor(pn) : 1;
+  const int32_t perRound = kSolidsPerSlice * slices;
+  std::vector<TEncodedSolids> bytes(static_cast<size_t>(slices));
+  for (int32_t from = 0; from < pn; from += perRound) {
     if (queued) queued(from, pn);
-    const int32_t to = pn - from > kSolidsPerRound ? from + kSolidsPerRound : pn;
+    const int32_t to = pn - from > perRound ? from + perRound : pn;
     if (!asBytes) {
       SendSolids(jg, pz, from, to, s);
       continue;
     }
-    const int32_t half = from + (to - from) / 2;
-    AtOnce(
-        together,
-        [&] {
-          SendSolids(second, pz, half, to, s);
-          return true;
-        },
-        [&] {
-          SendSolids(first, pz, from, half, s);
-          return true;
-        });
-    TJGdataInternals::PutEncoded(jg, first);
-    TJGdataInternals::PutEncoded(jg, second);
+    const auto border = [&](int i) { return from + static_cast<int32_t>(int64_t{to - from} * i / slices); };
+    AllAtOnce(slices > 1, slices,
+              [&](int i) { SendSolids(bytes[static_cast<size_t>(i)], pz, border(i), border(i + 1), s); });
+    for (TEncodedSolids& slice : bytes) TJGdataInternals::PutEncoded(jg, slice);
   }
 }
 
