@@ -29,7 +29,7 @@ inline void AppendWithoutBreaks(std::u16string& out, std::u16string_view s) {
 }
 
 // Char is char16_t for the command buffer's lines, or char for lines formatted straight into the answer's
-// bytes (EncodedLines.h), whose numbers and keywords are ASCII.
+// bytes (EncodedSolids.h), whose numbers and keywords are ASCII.
 template <typename Char>
 class BasicCommandLine {
  public:

@@ -189,10 +189,11 @@ class TLineIndex {
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
     // Left unset: every entry and side is written below.
     entry_.reset(new TEntry[start.back()]);
-    const TSpatialOrder place(lines, [&](int32_t i) { return lines.Eligible(i) && Filed(i); });
+    const auto filed = [&](int32_t i) { return lines.Eligible(i) && Filed(i); };
+    const TSpatialOrder place(lines, filed);
     side_.reset(new TSide[place.Count()]);
     for (int32_t i = 0; i < lines.Count(); ++i) {
-      if (lines.Eligible(i) && Filed(i)) side_[place.Of(i)] = lines.Side(i);
+      if (filed(i)) side_[place.Of(i)] = lines.Side(i);
     }
     // Filing from the last line backwards leaves every bucket ascending and the bounds at the buckets'
     // starts.
